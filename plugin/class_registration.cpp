@@ -187,8 +187,15 @@ T* dataOrNull(std::vector<T>& list) {
     return list.empty() ? nullptr : list.data();
 }
 
+// The host keeps the records it was given and reads them for as long as the plugin is loaded.
+std::vector<std::unique_ptr<OldLayoutCopy>>& registeredOldLayouts() {
+    static std::vector<std::unique_ptr<OldLayoutCopy>> copies;
+    return copies;
+}
+
 void registerOldLayout(REALclassDefinition* d) {
-    auto copy = std::make_unique<OldLayoutCopy>();
+    registeredOldLayouts().push_back(std::make_unique<OldLayoutCopy>());
+    OldLayoutCopy* copy = registeredOldLayouts().back().get();
     copy->properties = fixProperties(d->properties, d->propertyCount);
     copy->sharedProperties = fixProperties(d->sharedProperties, d->sharedPropertyCount);
     copy->methods = fixMethods(d->methods, d->methodCount);

@@ -160,6 +160,10 @@ REALobject newMemoryBlockObject(int size) {
     return function ? function(size) : nullptr;
 }
 
+bool hostHasMemoryBlockAccessors() {
+    return resolveHostFunction("memoryBlockGetPtr") && resolveHostFunction("memoryBlockGetSize");
+}
+
 void* memoryBlockPointer(REALobject block) {
     auto function = hostFunction<void* (*)(REALobject)>("memoryBlockGetPtr");
     return function && block ? function(block) : nullptr;

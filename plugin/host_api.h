@@ -38,6 +38,8 @@ void disposeStringData(REALstringData* data);
 REALstring pathFromFolderItem(REALobject folderItem);
 
 REALobject newMemoryBlockObject(int size);
+// Whether the host resolves "memoryBlockGetPtr" and "memoryBlockGetSize".
+bool hostHasMemoryBlockAccessors();
 void* memoryBlockPointer(REALobject block);
 RBInteger memoryBlockSize(REALobject block);
 

@@ -9,7 +9,6 @@
 #include "host_api.h"
 #include "host_exceptions.h"
 #include "host_strings.h"
-#include "host_version.h"
 
 namespace quire_plugin {
 
@@ -31,6 +30,7 @@ HostBytes HostBytes::fromMemoryBlock(REALobject block) {
         pointer = memoryBlockPointer(block);
         size = memoryBlockSize(block);
     } else {
+        // A host that resolves no accessors leaves only the object's own fields to read.
         const auto* record = reinterpret_cast<const REALmemoryBlockRecordOld*>(block);
         pointer = record->data;
         size = record->size;
@@ -61,6 +61,7 @@ REALobject memoryBlockFromBytes(const char* bytes, long long size) {
         if (hostHasMemoryBlockAccessors()) {
             target = memoryBlockPointer(block);
         } else {
+            // Only for hosts that resolve no accessors: the data pointer from the object itself.
             target = reinterpret_cast<REALmemoryBlockRecordOld*>(block)->data;
         }
     }

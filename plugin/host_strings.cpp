@@ -61,34 +61,25 @@ REALstring toUtf8AndRelease(REALstring intermediate) {
     return converted;
 }
 
-}  // namespace
-
-bool hostStringBytes(REALstring text, std::string& bytes) {
+// The text's bytes in `encoding` through the host's text record, released again.
+bool copyStringData(REALstring text, uint32_t encoding, std::string& bytes) {
     REALstringData data{};
-    if (!getStringData(text, kEncodingUnknown, &data)) return false;
+    if (!getStringData(text, encoding, &data)) return false;
+    bool copied = true;
     try {
         bytes.assign(static_cast<const char*>(data.data), data.data ? data.length : 0);
     } catch (const std::bad_alloc&) {
-        disposeStringData(&data);
-        return false;
+        copied = false;
     }
     disposeStringData(&data);
-    return true;
+    return copied;
 }
+}  // namespace
+
+bool hostStringBytes(REALstring text, std::string& bytes) { return copyStringData(text, kEncodingUnknown, bytes); }
 
 bool hostStringConverted(REALstring text, uint32_t encoding, std::string& bytes) {
-    if (hostHasStringData()) {
-        REALstringData data{};
-        if (!getStringData(text, encoding, &data)) return false;
-        try {
-            bytes.assign(static_cast<const char*>(data.data), data.data ? data.length : 0);
-        } catch (const std::bad_alloc&) {
-            disposeStringData(&data);
-            return false;
-        }
-        disposeStringData(&data);
-        return true;
-    }
+    if (hostHasStringData()) return copyStringData(text, encoding, bytes);
     REALstring converted = convertString(text, encoding);
     if (!converted) return false;
     bool ok = hostStringBytes(converted, bytes);

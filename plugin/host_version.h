@@ -15,7 +15,5 @@ int versionCodeFor(double number);
 inline bool hostHasStringData() { return hostVersion() >= 2012.0; }
 // Hosts from 2013.0 take UTF-32 text directly.
 inline bool hostTakesUtf32() { return hostVersion() >= 2013.0; }
-// Hosts from 2017.0 give memory block data through functions.
-inline bool hostHasMemoryBlockAccessors() { return hostVersion() >= 2017.0; }
 
 }  // namespace quire_plugin

@@ -368,4 +368,10 @@ void Host::setShared(const std::string& className, const std::string& name, Arg 
     releaseTemporary(value);
 }
 
+std::vector<Host::Parameter> Host::parameters(const std::string& declaration) {
+    std::vector<Parameter> out;
+    for (const Param& p : parse(declaration).params) out.push_back({p.type, p.byref, p.hasDefault});
+    return out;
+}
+
 }  // namespace testhost

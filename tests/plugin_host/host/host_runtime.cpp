@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "../../../plugin/host_sdk.h"
 #include "host_text.h"
+#include "sdk_records.h"
 
 namespace testhost {
 
@@ -38,57 +39,79 @@ ClassInfo* pluginClass(const std::string& name) {
 
 size_t headerSize() { return sizeof(ObjectRec); }
 
+// The host's memory block object. Plugins reach its bytes through "memoryBlockGetPtr" and
+// "memoryBlockGetSize" only; the fields are in an order of this host's own choosing.
+struct MemoryBlockRec {
+    ObjectRec header;
+    Integer size;
+    void* data;
+};
+MemoryBlockRec* blockOf(Obj o) { return reinterpret_cast<MemoryBlockRec*>(o); }
+
+// Text records handed out and not yet taken back: each one's bytes, found again through the
+// record's first private field, and the cookie in its second.
+constexpr uint32_t kStringDataCookie = 0x5EC0A7u;
+std::mutex stringDataMutex;
+std::set<const void*> stringDataOut;
+std::vector<std::string> recordedFaults;
+std::atomic<size_t> stringDataCount{0};
+
+void recordFault(const std::string& fault) {
+    std::lock_guard<std::mutex> lock(stringDataMutex);
+    recordedFaults.push_back(fault);
+}
+
 // ---- Host functions ----
 
 double getVersion() { return *theHost->config().version; }
 void registerPluginVersion(int code);
 void pluginRegisterClass(void* definition) { HostRuntime::registerClass(definition); }
-REALobject pluginNewInstance(const char* name) {
-    return reinterpret_cast<REALobject>(HostRuntime::newObject(name));
+Obj pluginNewInstance(const char* name) {
+    return HostRuntime::newObject(name);
 }
-void hostLockObject(REALobject o) { HostRuntime::lock(reinterpret_cast<Obj>(o)); }
-void hostUnlockObject(REALobject o) { HostRuntime::unlock(reinterpret_cast<Obj>(o)); }
-void hostLockString(REALstring s) { HostRuntime::lockString(reinterpret_cast<Str>(s)); }
-void hostUnlockString(REALstring s) { HostRuntime::unlockString(reinterpret_cast<Str>(s)); }
-void raiseException(REALobject o) { HostRuntime::raise(reinterpret_cast<Obj>(o)); }
+void hostLockObject(Obj o) { HostRuntime::lock(o); }
+void hostUnlockObject(Obj o) { HostRuntime::unlock(o); }
+void hostLockString(Str s) { HostRuntime::lockString(s); }
+void hostUnlockString(Str s) { HostRuntime::unlockString(s); }
+void raiseException(Obj o) { HostRuntime::raise(o); }
 
-RBBoolean setPropString(REALobject o, const char* name, REALstring value) {
-    auto obj = reinterpret_cast<Obj>(o);
+int8_t setPropString(Obj o, const char* name, Str value) {
+    auto obj = o;
     if (std::strcmp(name, "Message") != 0) return 0;
     BuiltinState& st = HostRuntime::state(obj);
-    HostRuntime::lockString(reinterpret_cast<Str>(value));
+    HostRuntime::lockString(value);
     HostRuntime::unlockString(st.message);
-    st.message = reinterpret_cast<Str>(value);
+    st.message = value;
     return 1;
 }
-RBBoolean setPropInteger(REALobject o, const char* name, RBInteger value) {
-    BuiltinState& st = HostRuntime::state(reinterpret_cast<Obj>(o));
+int8_t setPropInteger(Obj o, const char* name, Integer value) {
+    BuiltinState& st = HostRuntime::state(o);
     st.integers[name] = value;
     st.integersSet.emplace_back(name);
     return 1;
 }
-RBBoolean getPropInteger(REALobject o, const char* name, RBInteger* value) {
-    auto& ints = HostRuntime::state(reinterpret_cast<Obj>(o)).integers;
+int8_t getPropInteger(Obj o, const char* name, Integer* value) {
+    auto& ints = HostRuntime::state(o).integers;
     auto found = ints.find(name);
     if (found == ints.end()) return 0;
     *value = found->second;
     return 1;
 }
 
-void setDate(Obj d, RBInteger y, RBInteger mo, RBInteger day, RBInteger h, RBInteger mi, RBInteger s) {
+void setDate(Obj d, Integer y, Integer mo, Integer day, Integer h, Integer mi, Integer s) {
     auto& ints = HostRuntime::state(d).integers;
     ints["Year"] = y, ints["Month"] = mo, ints["Day"] = day, ints["Hour"] = h, ints["Minute"] = mi, ints["Second"] = s;
 }
-void dateConstructorWithOffset(REALobject d, RBInteger y, RBInteger mo, RBInteger day, RBInteger h, RBInteger mi,
-                               RBInteger s, double offset) {
-    setDate(reinterpret_cast<Obj>(d), y, mo, day, h, mi, s);
-    HostRuntime::state(reinterpret_cast<Obj>(d)).integers["GMTOffsetGiven"] = offset == -10000.0 ? 1 : 0;
+void dateConstructorWithOffset(Obj d, Integer y, Integer mo, Integer day, Integer h, Integer mi,
+                               Integer s, double offset) {
+    setDate(d, y, mo, day, h, mi, s);
+    HostRuntime::state(d).integers["GMTOffsetGiven"] = offset == -10000.0 ? 1 : 0;
 }
-void dateConstructorPlain(REALobject d, RBInteger y, RBInteger mo, RBInteger day, RBInteger h, RBInteger mi, RBInteger s) {
-    setDate(reinterpret_cast<Obj>(d), y, mo, day, h, mi, s);
+void dateConstructorPlain(Obj d, Integer y, Integer mo, Integer day, Integer h, Integer mi, Integer s) {
+    setDate(d, y, mo, day, h, mi, s);
 }
-void* loadObjectMethod(REALobject o, const char* declaration) {
-    auto obj = reinterpret_cast<Obj>(o);
+void* loadObjectMethod(Obj o, const char* declaration) {
+    auto obj = o;
     if (!obj || std::strcmp(obj->className, "Date") != 0) return nullptr;
     std::string decl = declaration;
     if (decl.find("GMTOffset as Double") != std::string::npos)
@@ -98,14 +121,14 @@ void* loadObjectMethod(REALobject o, const char* declaration) {
     return nullptr;
 }
 
-REALstring buildString(const char* bytes, int count) {
-    return reinterpret_cast<REALstring>(HostRuntime::newString(std::string(bytes, count), kUnknown));
+Str buildString(const char* bytes, int count) {
+    return HostRuntime::newString(std::string(bytes, count), kUnknown);
 }
-REALstring buildStringWithEncoding(const char* bytes, int count, uint32_t encoding) {
-    return reinterpret_cast<REALstring>(HostRuntime::newString(std::string(bytes, count), encoding));
+Str buildStringWithEncoding(const char* bytes, int count, uint32_t encoding) {
+    return HostRuntime::newString(std::string(bytes, count), encoding);
 }
-void setStringEncoding(REALstring s, uint32_t encoding) { reinterpret_cast<Str>(s)->encoding = encoding; }
-uint32_t getStringEncoding(REALstring s) { return reinterpret_cast<Str>(s)->encoding; }
+void setStringEncoding(Str s, uint32_t encoding) { s->encoding = encoding; }
+uint32_t getStringEncoding(Str s) { return s->encoding; }
 
 bool convert(Str s, uint32_t target, std::string& out) {
     if (target == s->encoding || target == kUnknown) {
@@ -125,51 +148,65 @@ bool convert(Str s, uint32_t target, std::string& out) {
     out = encodeText(cps, target);
     return true;
 }
-REALstring convertString(REALstring s, uint32_t target) {
+Str convertString(Str s, uint32_t target) {
     std::string out;
-    if (!convert(reinterpret_cast<Str>(s), target, out)) return nullptr;
-    return reinterpret_cast<REALstring>(HostRuntime::newString(out, target));
+    if (!convert(s, target, out)) return nullptr;
+    return HostRuntime::newString(out, target);
 }
-RBBoolean getStringData(REALstring s, uint32_t encoding, REALstringData* data) {
+int8_t getStringData(Str s, uint32_t encoding, sdk::StringData* data) {
     std::string out;
-    if (!s || !convert(reinterpret_cast<Str>(s), encoding, out)) return 0;
+    if (!s || !convert(s, encoding, out)) return 0;
     char* copy = static_cast<char*>(std::calloc(out.size() + 4, 1));
     std::memcpy(copy, out.data(), out.size());
+    // A host fills every field of the record, its own bookkeeping included.
     data->data = copy;
     data->length = out.size();
     data->encoding = encoding;
+    data->private1 = copy;
+    data->private2 = kStringDataCookie;
+    std::lock_guard<std::mutex> lock(stringDataMutex);
+    stringDataOut.insert(copy);
+    ++stringDataCount;
     return 1;
 }
-void disposeStringData(REALstringData* data) {
-    std::free(const_cast<void*>(data->data));
+void disposeStringData(sdk::StringData* data) {
+    const void* held = data->private1;
+    {
+        std::lock_guard<std::mutex> lock(stringDataMutex);
+        if (data->private2 != kStringDataCookie || !stringDataOut.erase(held)) {
+            recordedFaults.push_back("PluginDisposeStringData got a record whose private fields changed");
+            return;
+        }
+    }
+    std::free(const_cast<void*>(held));
     data->data = nullptr;
 }
 
-REALstring pathFromFolderItem(REALobject o) {
-    return reinterpret_cast<REALstring>(HostRuntime::newString(HostRuntime::state(reinterpret_cast<Obj>(o)).path, kUtf8));
+Str pathFromFolderItem(Obj o) {
+    return HostRuntime::newString(HostRuntime::state(o).path, kUtf8);
 }
 
-REALobject newMemoryBlock(int size) {
+Obj newMemoryBlock(int size) {
     Obj block = HostRuntime::newObject("MemoryBlock");
-    auto* record = reinterpret_cast<REALmemoryBlockRecordOld*>(block);
+    auto* record = blockOf(block);
     record->data = std::calloc(size > 0 ? size : 1, 1);
     record->size = size;
-    return reinterpret_cast<REALobject>(block);
+    return block;
 }
-void* memoryBlockGetPtr(REALobject o) { return reinterpret_cast<REALmemoryBlockRecordOld*>(o)->data; }
-RBInteger memoryBlockGetSize(REALobject o) { return reinterpret_cast<REALmemoryBlockRecordOld*>(o)->size; }
+void* memoryBlockGetPtr(Obj o) { return blockOf(o)->data; }
+Integer memoryBlockGetSize(Obj o) { return blockOf(o)->size; }
 
-REALarray createArray(int kind, RBInteger) {
+Obj createArray(int kind, Integer) {
     if (kind != 4) return nullptr;
-    return reinterpret_cast<REALarray>(HostRuntime::newObject("Array"));
+    return HostRuntime::newObject("Array");
 }
-void arrayInsert(REALarray a, RBInteger index, REALobject o) {
-    auto& elements = HostRuntime::state(reinterpret_cast<Obj>(a)).elements;
-    HostRuntime::lock(reinterpret_cast<Obj>(o));
-    elements.insert(elements.begin() + static_cast<long>(index), reinterpret_cast<Obj>(o));
+void arrayInsert(Obj a, Integer index, Obj o) {
+    auto& elements = HostRuntime::state(a).elements;
+    HostRuntime::lock(o);
+    elements.insert(elements.begin() + static_cast<long>(index), o);
 }
-using InsertProc = void (*)(REALarray, RBInteger, REALobject);
-InsertProc insertProc(REALarray) { return &arrayInsert; }
+using InsertProc = void (*)(Obj, Integer, Obj);
+InsertProc insertProc(Obj) { return &arrayInsert; }
 
 std::atomic<long> yields{0};
 void yieldToHost() { ++yields; }
@@ -194,13 +231,13 @@ Str HostRuntime::newString(const std::string& bytes, uint32_t encoding) {
 Obj HostRuntime::newObject(const std::string& className) {
     ClassInfo* plugin = pluginClass(className);
     if (!plugin && !kBuiltinClasses.count(className)) return nullptr;
-    size_t payload = plugin ? plugin->dataSize : sizeof(REALmemoryBlockRecordOld) - headerSize();
+    size_t payload = plugin ? plugin->dataSize : sizeof(MemoryBlockRec) - headerSize();
     auto* memory = static_cast<char*>(std::calloc(headerSize() + payload + 1, 1));
     auto* object = reinterpret_cast<Obj>(memory);
     object->className = stableName(className);
     object->refs = 1;
     ++live;
-    if (plugin && plugin->constructor) reinterpret_cast<void (*)(REALobject)>(plugin->constructor)(reinterpret_cast<REALobject>(object));
+    if (plugin && plugin->constructor) reinterpret_cast<void (*)(Obj)>(plugin->constructor)(object);
     return object;
 }
 
@@ -212,7 +249,7 @@ void HostRuntime::unlock(Obj o) {
     if (!o || --o->refs > 0) return;
     if (ClassInfo* plugin = pluginClass(o->className)) {
         o->refs = 1;  // the destructor may hand the object around
-        if (plugin->destructor) reinterpret_cast<void (*)(REALobject)>(plugin->destructor)(reinterpret_cast<REALobject>(o));
+        if (plugin->destructor) reinterpret_cast<void (*)(Obj)>(plugin->destructor)(o);
     }
     auto found = builtins.find(o);
     if (found != builtins.end()) {
@@ -221,7 +258,7 @@ void HostRuntime::unlock(Obj o) {
         unlockString(st.message);
         for (Obj element : st.elements) unlock(element);
     }
-    if (std::strcmp(o->className, "MemoryBlock") == 0) std::free(reinterpret_cast<REALmemoryBlockRecordOld*>(o)->data);
+    if (std::strcmp(o->className, "MemoryBlock") == 0) std::free(blockOf(o)->data);
     std::free(o);
     --live;
 }
@@ -281,47 +318,68 @@ void* HostRuntime::resolve(const char* name) {
 }
 
 namespace {
-template <typename Definition, typename Method, typename Property, typename Constant>
-ClassInfo readDefinition(Definition* d) {
+// Reads a class record in either layout; the lists' element types follow the record's.
+template <typename Definition>
+ClassInfo readDefinition(const Definition* d) {
     ClassInfo info;
     info.name = d->name;
     info.dataSize = d->dataSize;
     info.version = d->version;
-    info.flags = d->mFlags;
-    info.constructor = reinterpret_cast<void*>(d->constructor);
-    info.destructor = reinterpret_cast<void*>(d->destructor);
-    auto methods = [&](Method* list, size_t count, bool shared) {
+    info.flags = d->flags;
+    info.constructor = d->constructor;
+    info.destructor = d->destructor;
+    auto methods = [&](const auto* list, size_t count, bool shared) {
         for (size_t i = 0; i < count; ++i)
-            info.methods.push_back({list[i].declaration, reinterpret_cast<void*>(list[i].function),
-                                    reinterpret_cast<void*>(list[i].setterFunction), list[i].mFlags, shared});
+            info.methods.push_back({list[i].declaration, list[i].function, list[i].setterFunction, list[i].flags, shared});
     };
-    auto properties = [&](Property* list, size_t count, bool shared) {
+    auto properties = [&](const auto* list, size_t count, bool shared) {
         for (size_t i = 0; i < count; ++i)
-            info.properties.push_back({list[i].name, list[i].type, reinterpret_cast<void*>(list[i].getter),
-                                       reinterpret_cast<void*>(list[i].setter), list[i].param, list[i].flags, shared});
+            info.properties.push_back({list[i].name, list[i].type, list[i].getter, list[i].setter, list[i].param,
+                                       list[i].flags, shared});
     };
     methods(d->methods, d->methodCount, false);
     methods(d->sharedMethods, d->sharedMethodCount, true);
     properties(d->properties, d->propertyCount, false);
     properties(d->sharedProperties, d->sharedPropertyCount, true);
-    for (size_t i = 0; i < d->constantCount; ++i) info.constants.push_back(static_cast<Constant*>(d->constants)[i].declaration);
-    // Instance data follows the object header.
-    d->forSystemUse = static_cast<RBInteger>(sizeof(ObjectRec));
+    for (size_t i = 0; i < d->constantCount; ++i) info.constants.push_back(d->constants[i].declaration);
     return info;
 }
+
+ClassInfo readRecord(void* definition, bool beforeAttributes) {
+    ClassInfo info = beforeAttributes
+                         ? readDefinition(static_cast<const sdk::ClassDefinitionBeforeAttributes*>(definition))
+                         : readDefinition(static_cast<const sdk::ClassDefinition*>(definition));
+    info.oldLayout = beforeAttributes;
+    return info;
+}
+
+bool sameClass(const ClassInfo& a, const ClassInfo& b) {
+    auto sameMethods = [](const MethodInfo& x, const MethodInfo& y) {
+        return x.declaration == y.declaration && x.function == y.function && x.setter == y.setter &&
+               x.flags == y.flags && x.shared == y.shared;
+    };
+    auto sameProperties = [](const PropertyInfo& x, const PropertyInfo& y) {
+        return x.name == y.name && x.type == y.type && x.getter == y.getter && x.setter == y.setter &&
+               x.param == y.param && x.flags == y.flags && x.shared == y.shared;
+    };
+    return a.name == b.name && a.dataSize == b.dataSize && a.version == b.version && a.flags == b.flags &&
+           a.constructor == b.constructor && a.destructor == b.destructor && a.constants == b.constants &&
+           std::equal(a.methods.begin(), a.methods.end(), b.methods.begin(), b.methods.end(), sameMethods) &&
+           std::equal(a.properties.begin(), a.properties.end(), b.properties.begin(), b.properties.end(),
+                      sameProperties);
+}
+
+// The records as registered: a host keeps the plugin's records and reads them again later.
+std::vector<std::pair<void*, bool>> registeredRecords;
 }  // namespace
 
 void HostRuntime::registerClass(void* definition) {
-    ClassInfo info;
-    if (theHost->pluginVersionCode() < 10) {
-        info = readDefinition<REALclassDefinitionOld, REALmethodDefinitionOld, REALpropertyOld, REALconstantOld>(
-            static_cast<REALclassDefinitionOld*>(definition));
-        info.oldLayout = true;
-    } else {
-        info = readDefinition<REALclassDefinition, REALmethodDefinition, REALproperty, REALconstant>(
-            static_cast<REALclassDefinition*>(definition));
-    }
-    theHost->classes_.push_back(info);
+    bool beforeAttributes = theHost->pluginVersionCode() < 10;
+    theHost->classes_.push_back(readRecord(definition, beforeAttributes));
+    registeredRecords.emplace_back(definition, beforeAttributes);
+    // Instance data follows the object header.
+    if (beforeAttributes) static_cast<sdk::ClassDefinitionBeforeAttributes*>(definition)->forSystemUse = sizeof(ObjectRec);
+    else static_cast<sdk::ClassDefinition*>(definition)->forSystemUse = sizeof(ObjectRec);
 }
 
 // ---- Host ----
@@ -335,6 +393,14 @@ Host& Host::start(const Config& config) {
     auto main = reinterpret_cast<void (*)(void* (*)(const char*))>(dlsym(plugin, "REALPluginMain"));
     if (!main) throw std::runtime_error("no REALPluginMain");
     main([](const char* name) { return HostRuntime::resolve(name); });
+    // The host compiles against the records after the plugin's main has returned.
+    for (size_t i = 0; i < registeredRecords.size(); ++i) {
+        ClassInfo now = readRecord(registeredRecords[i].first, registeredRecords[i].second);
+        if (!sameClass(now, theHost->classes_[i])) {
+            recordFault("class record " + std::to_string(i) + " changed after REALPluginMain returned");
+            theHost->classes_[i] = now;
+        }
+    }
     return *theHost;
 }
 
@@ -357,6 +423,18 @@ void Host::clearDebugLines() {
 }
 
 int Host::liveObjects() { return live; }
+
+std::vector<std::string> Host::protocolFaults() {
+    std::lock_guard<std::mutex> lock(stringDataMutex);
+    return recordedFaults;
+}
+
+size_t Host::stringDataOutstanding() {
+    std::lock_guard<std::mutex> lock(stringDataMutex);
+    return stringDataOut.size();
+}
+
+size_t Host::stringDataHandedOut() { return stringDataCount; }
 
 void Host::setDateConstructors(bool withOffset, bool plain) {
     config_.dateConstructorWithOffset = withOffset;
@@ -391,8 +469,8 @@ Value Host::date(int year, int month, int day, int hour, int minute, int second)
 }
 
 Value Host::memoryBlock(const std::string& content) {
-    auto block = reinterpret_cast<Obj>(newMemoryBlock(static_cast<int>(content.size())));
-    if (!content.empty()) std::memcpy(reinterpret_cast<REALmemoryBlockRecordOld*>(block)->data, content.data(), content.size());
+    auto block = (newMemoryBlock(static_cast<int>(content.size())));
+    if (!content.empty()) std::memcpy(blockOf(block)->data, content.data(), content.size());
     return object(block);
 }
 
@@ -419,7 +497,7 @@ std::vector<std::string> Host::propertiesSet(const Value& v) {
 
 std::string Host::memoryBlockBytes(const Value& v) {
     if (v.kind != Value::Object || !v.o) return "";
-    auto* record = reinterpret_cast<REALmemoryBlockRecordOld*>(v.o);
+    auto* record = blockOf(v.o);
     return std::string(static_cast<const char*>(record->data), static_cast<size_t>(record->size));
 }
 

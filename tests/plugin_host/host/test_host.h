@@ -146,6 +146,19 @@ public:
     static std::vector<Value> arrayElements(const Value& v);
     static void release(Value& v);
     static int liveObjects();
+    // What the plugin did against the host's protocol: text records handed back changed,
+    // class records changed after registration.
+    static std::vector<std::string> protocolFaults();
+    // Text records from "PluginGetStringData": not yet disposed, and handed out in all.
+    static size_t stringDataOutstanding();
+    static size_t stringDataHandedOut();
+    // A method's parameters as the host reads its declaration: type (lower case) and byref.
+    struct Parameter {
+        std::string type;
+        bool byref;
+        bool hasDefault;
+    };
+    static std::vector<Parameter> parameters(const std::string& declaration);
 
 private:
     Config config_;
