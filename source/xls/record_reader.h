@@ -45,7 +45,9 @@ public:
     void seek(size_t position);
 
     // Reads the next record header; false at the end of the stream. Fails on
-    // a record type of 0 and on a length that reaches past the stream's end.
+    // a length that reaches past the stream's end. Type 0, the dimensions
+    // record of the oldest versions that some tools still write, is framed
+    // like any other record; the readers above skip or keep it as unknown.
     bool readHeader(RecordHeader& header)
     {
         if (pos_ >= size_)
@@ -55,8 +57,6 @@ public:
         header.offset = pos_;
         header.type = loadU16(data_ + pos_);
         header.length = loadU16(data_ + pos_ + 2);
-        if (header.type == 0)
-            throw qrerror("read error: record id can't be 0");
         if (size_ - pos_ - RecordHeaderSize < header.length)
             throw qrerror("read error: record is truncated");
         pos_ += RecordHeaderSize;

@@ -62,15 +62,27 @@ TEST(RecordFraming, RecordsGiveTypeDataAndStreamOffset)
     EXPECT_EQ(failureOf([&] { reader.seek(stream.size() + 1); }), "read error: position is out of the stream");
 }
 
-TEST(RecordFraming, RecordTypeZeroStopsTheRead)
+// Type 0 is the dimensions record of the oldest versions; some tools still write it.
+TEST(RecordFraming, RecordTypeZeroIsFramedLikeAnyOther)
 {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0809, bytesOf({1, 2}));
-    appendRecord(stream, 0x0000, bytesOf({1, 2}));
+    appendRecord(stream, 0x0000, bytesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    appendRecord(stream, 0x0000, {});
+    appendRecord(stream, 0x000A, {});
     RecordReader reader(stream);
     Record r;
-    reader.next(r);
-    EXPECT_EQ(failureOf([&] { reader.next(r); }), "read error: record id can't be 0");
+    ASSERT_TRUE(reader.next(r));
+    ASSERT_TRUE(reader.next(r));
+    EXPECT_EQ(r.type, 0);
+    EXPECT_EQ(r.size, 10u);
+    EXPECT_EQ(r.data[9], 10);
+    ASSERT_TRUE(reader.next(r));
+    EXPECT_EQ(r.type, 0);
+    EXPECT_EQ(r.size, 0u);
+    ASSERT_TRUE(reader.next(r));
+    EXPECT_EQ(r.type, RecordType::Eof);
+    EXPECT_FALSE(reader.next(r));
 }
 
 TEST(RecordFraming, LengthsThatLieAreRefused)

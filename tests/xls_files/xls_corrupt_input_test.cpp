@@ -113,9 +113,12 @@ TEST(XlsCorruptInput, RecordsThatBreakTheRulesNameTheRecord) {
     firstOf(records, 0x00FD)->data[7] = 0xFF;
     EXPECT_EQ(loadMessage(fileOf(records)), "StrMap: sst is out of range (2)");
 
+    // Without its EOF the last sheet runs into the stream's zero padding, read as records of
+    // type 0 up to the end of the stream, where a last piece of a header may be left over.
     records = workbookRecords(good);
-    records.insert(records.begin() + 3, Rec{0x0000, {}});
-    EXPECT_EQ(loadMessage(fileOf(records)), "read error: record id can't be 0");
+    records.pop_back();
+    std::string unended = loadMessage(fileOf(records));
+    EXPECT_TRUE(unended == "sheet EOF record not found" || unended == "read error: record is truncated") << unended;
 
     records = workbookRecords(good);
     firstOf(records, 0x0085)->data[0] = 0xFF;  // a sheet substream beyond the stream

@@ -56,6 +56,40 @@ private:
     const char* message_;
 };
 
+// Reads the fields a record holds into their targets, in order; a field the record is too
+// short for keeps the value its target had, the default of the setting.
+class PresentFields {
+public:
+    PresentFields(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    bool has(size_t bytes) const { return pos_ <= size_ && size_ - pos_ >= bytes; }
+    PresentFields& u8(uint8_t& target) {
+        if (has(1)) target = data_[pos_];
+        return skip(1);
+    }
+    PresentFields& u16(uint16_t& target) {
+        if (has(2)) target = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+        return skip(2);
+    }
+    PresentFields& i16(int16_t& target) {
+        if (has(2)) target = static_cast<int16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+        return skip(2);
+    }
+    PresentFields& f64(double& target) {
+        if (has(8)) std::memcpy(&target, data_ + pos_, 8);
+        return skip(8);
+    }
+    PresentFields& skip(size_t bytes) {
+        pos_ += bytes;
+        return *this;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
 // Little-endian appends for building record data.
 inline void putU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 inline void putU16(std::vector<uint8_t>& out, uint16_t v) {

@@ -8,6 +8,7 @@
 #include "api/enums.h"
 #include "cell_store.h"
 #include "defined_names.h"
+#include "settings_kept_as_read.h"
 #include "sheet_settings.h"
 
 namespace quire {
@@ -262,6 +263,7 @@ public:
     std::vector<KeptRecord> rawSubstream;
     uint16_t standardWidth = 0;        // StandardWidth, 1/256 of a character; 0 when absent
     std::vector<uint8_t> sheetExt;     // SheetExt as loaded (tab colour and more)
+    SettingsKeptAsRead keptAsRead;     // settings records of an unexpected size, written back as read
     void invalidateUsedRange() { usedRangeValid_ = false; }
 
 private:

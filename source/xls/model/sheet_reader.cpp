@@ -1,4 +1,5 @@
 // Reading a worksheet substream into a sheet.
+#include <algorithm>
 #include <cstring>
 
 #include "api/wide_text.h"
@@ -58,7 +59,13 @@ private:
     void readCell(const xls::Record& record);
     void readFormula(const xls::Record& record);
     void readSetting(const xls::Record& record);
-    void readPageBreaks(const xls::Record& record, std::vector<PageBreak>& breaks, const char* name);
+    void expectSize(const xls::Record& record, size_t size);
+    void readFlag(const xls::Record& record, bool& flag);
+    void readU16(const xls::Record& record, uint16_t& value);
+    void readF64(const xls::Record& record, double& value);
+    void readPageBreaks(const xls::Record& record, std::vector<PageBreak>& breaks);
+    void readHeaderFooter(const xls::Record& record, std::wstring& text);
+    void readMergeCells(const xls::Record& record);
     std::wstring readStringRecord();
 
     SheetImplT& sheet_;
@@ -128,19 +135,19 @@ void SheetReader::readCell(const xls::Record& r) {
     size_t n = r.size;
     switch (r.type) {
         case Rec::Rk: {
-            checkSize(n == 10, "RK");
+            checkSize(n >= 10, "RK");
             int row = u16At(d), col = u16At(d + 2);
             if (cellWanted(row, col)) cells_.putRk(row, col, u16At(d + 4), u32At(d + 6));
             break;
         }
         case Rec::Number: {
-            checkSize(n == 14, "Number");
+            checkSize(n >= 14, "Number");
             int row = u16At(d), col = u16At(d + 2);
             if (cellWanted(row, col)) cells_.putNumber(row, col, u16At(d + 4), f64At(d + 6));
             break;
         }
         case Rec::LabelSst: {
-            checkSize(n == 10, "LabelSst");
+            checkSize(n >= 10, "LabelSst");
             int row = u16At(d), col = u16At(d + 2);
             uint32_t isst = u32At(d + 6);
             if (!sheet_.book()->sharedStrings().contains(isst)) throw qrerror("StrMap: sst is out of range (2)");
@@ -159,13 +166,13 @@ void SheetReader::readCell(const xls::Record& r) {
             break;
         }
         case Rec::BoolErr: {
-            checkSize(n == 8, "BoolErr");
+            checkSize(n >= 8, "BoolErr");
             int row = u16At(d), col = u16At(d + 2);
             if (cellWanted(row, col)) cells_.putBoolErr(row, col, u16At(d + 4), d[6], d[7] ? 1 : 0);
             break;
         }
         case Rec::Blank: {
-            checkSize(n == 6, "Blank");
+            checkSize(n >= 6, "Blank");
             int row = u16At(d), col = u16At(d + 2);
             if (!options_.skipBlanks && cellWanted(row, col)) cells_.putBlank(row, col, u16At(d + 4));
             break;
@@ -192,12 +199,10 @@ void SheetReader::readCell(const xls::Record& r) {
             }
             break;
         }
-        case Rec::Dimensions:
-            // Recomputed on save, so a writer's odd padding after the fields does no harm.
-            checkSize(n >= 10, "Dimensions");
+        case Rec::Dimensions:  // recomputed from the cells on save
             break;
         case Rec::Row: {
-            checkSize(n == 16, "Row");
+            checkSize(n >= 16, "Row");
             int row = u16At(d);
             if (!rowWanted(row)) break;
             RowInfo info;
@@ -208,10 +213,7 @@ void SheetReader::readCell(const xls::Record& r) {
             sheet_.rows()[row] = info;
             break;
         }
-        case Rec::DbCell:
-            checkSize(n >= 4 && (n - 4) % 2 == 0, "DBCell");
-            break;
-        default:  // Index: rebuilt on save
+        default:  // DBCell and Index: cells are found by reading in order; Index is rebuilt on save
             break;
     }
 }
@@ -286,11 +288,35 @@ std::wstring SheetReader::readStringRecord() {
     return fromUtf16(units.data(), units.size());
 }
 
-void SheetReader::readPageBreaks(const xls::Record& r, std::vector<PageBreak>& breaks, const char* name) {
-    checkSize(r.size >= 2, name);
-    size_t count = u16At(r.data);
+// A settings record of another size than its layout's is written back as read (see
+// SettingsKeptAsRead); the model takes the fields it holds.
+void SheetReader::expectSize(const xls::Record& r, size_t size) {
+    if (r.size != size) sheet_.keptAsRead.keep(r.type, r.data, r.size);
+}
+
+void SheetReader::readFlag(const xls::Record& r, bool& flag) {
+    expectSize(r, 2);
+    uint16_t value = flag ? 1 : 0;
+    PresentFields(r.data, r.size).u16(value);
+    flag = (value & 1) != 0;
+}
+
+void SheetReader::readU16(const xls::Record& r, uint16_t& value) {
+    expectSize(r, 2);
+    PresentFields(r.data, r.size).u16(value);
+}
+
+void SheetReader::readF64(const xls::Record& r, double& value) {
+    expectSize(r, 8);
+    PresentFields(r.data, r.size).f64(value);
+}
+
+// The entries the record holds, however many its count claims.
+void SheetReader::readPageBreaks(const xls::Record& r, std::vector<PageBreak>& breaks) {
     size_t width = options_.biff5 ? 2 : 6;
-    checkSize(r.size == 2 + width * count, name);
+    size_t count = r.size >= 2 ? u16At(r.data) : 0;
+    expectSize(r, 2 + width * count);
+    if (r.size >= 2) count = std::min(count, (r.size - 2) / width);
     breaks.clear();
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = r.data + 2 + width * i;
@@ -304,81 +330,93 @@ void SheetReader::readPageBreaks(const xls::Record& r, std::vector<PageBreak>& b
     }
 }
 
+// A text that cannot be read leaves the setting empty; the record goes back as it came.
+void SheetReader::readHeaderFooter(const xls::Record& r, std::wstring& text) {
+    text.clear();
+    if (r.size == 0) return;
+    size_t pos = 0;
+    try {
+        text = options_.biff5 ? readByteString(r.data, r.size, pos, true, "error in Header/Footer record")
+                              : readUnicodeString(r.data, r.size, pos, false, "error in Header/Footer record");
+    } catch (const qrerror&) {
+        pos = 0;
+    }
+    if (pos != r.size) sheet_.keptAsRead.keep(r.type, r.data, r.size);
+}
+
+void SheetReader::readMergeCells(const xls::Record& r) {
+    size_t count = r.size >= 2 ? u16At(r.data) : 0;
+    if (r.size >= 2) count = std::min(count, (r.size - 2) / 8);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = r.data + 2 + 8 * i;
+        Ref8 ref;
+        ref.rwFirst = u16At(p);
+        ref.rwLast = u16At(p + 2);
+        ref.colFirst = u16At(p + 4);
+        ref.colLast = u16At(p + 6);
+        if (ref.rwFirst <= ref.rwLast && ref.colFirst <= ref.colLast && rowWanted(ref.rwFirst))
+            sheet_.merges().push_back(ref);
+    }
+}
+
 void SheetReader::readSetting(const xls::Record& r) {
     const uint8_t* d = r.data;
     size_t n = r.size;
     PageSettings& page = sheet_.page();
     ViewSettings& view = sheet_.view();
     switch (r.type) {
-        case Rec::Uncalced: checkSize(n == 2, "Uncalced"); break;
-        case Rec::CalcMode: if (n >= 2) sheet_.calcMode = u16At(d); break;
-        case Rec::CalcCount: checkSize(n == 2, "CalcCount"); sheet_.calcCount = u16At(d); break;
-        case Rec::CalcRefMode:
-            checkSize(n == 2, "CalcRefMode");
-            sheet_.setRefR1C1Mode(u16At(d) == 0);
-            break;
-        case Rec::CalcIter: checkSize(n == 2, "CalcIter"); sheet_.calcIter = u16At(d); break;
-        case Rec::CalcDelta: checkSize(n == 8, "CalcDelta"); sheet_.calcDelta = f64At(d); break;
-        case Rec::CalcSaveRecalc: checkSize(n == 2, "CalcSaveRecalc"); sheet_.calcSaveRecalc = u16At(d); break;
-        case Rec::PrintRowCol: checkSize(n == 2, "PrintRowCol"); page.printRowCol = u16At(d) & 1; break;
-        case Rec::PrintGrid: checkSize(n == 2, "PrintGrid"); page.printGrid = u16At(d) & 1; break;
-        case Rec::GridSet: checkSize(n == 2, "GridSet"); sheet_.gridSet = u16At(d); break;
-        case Rec::Guts: checkSize(n == 8, "Guts"); break;  // rebuilt from the outline levels
-        case Rec::DefaultRowHeight:
-            checkSize(n == 4, "DefaultRowHeight");
-            sheet_.defaultRowHeightFlags = u16At(d);
-            sheet_.defaultRowHeight = u16At(d + 2);
-            break;
-        case Rec::WsBool: checkSize(n == 2, "WsBool"); sheet_.wsBool().grbit = u16At(d); break;
-        case Rec::HorizontalPageBreaks:
-            readPageBreaks(r, sheet_.horizontalBreaks(), "HorizontalPageBreaks");
-            break;
-        case Rec::VerticalPageBreaks:
-            readPageBreaks(r, sheet_.verticalBreaks(), "VerticalPageBreaks");
-            break;
-        case Rec::Header:
-        case Rec::Footer: {
-            std::wstring text;
-            if (n > 0) {
-                size_t pos = 0;
-                text = options_.biff5 ? readByteString(d, n, pos, true, "error in Header/Footer record")
-                                      : readUnicodeString(d, n, pos, false, "error in Header/Footer record");
-            }
-            (r.type == Rec::Header ? page.header : page.footer) = text;
+        case Rec::Uncalced: expectSize(r, 2); break;
+        case Rec::CalcMode: readU16(r, sheet_.calcMode); break;
+        case Rec::CalcCount: readU16(r, sheet_.calcCount); break;
+        case Rec::CalcRefMode: {
+            uint16_t a1 = sheet_.refR1C1() ? 0 : 1;
+            readU16(r, a1);
+            sheet_.setRefR1C1Mode(a1 == 0);
             break;
         }
-        case Rec::HCenter: checkSize(n == 2, "HCenter"); page.hCenter = u16At(d) & 1; break;
-        case Rec::VCenter: checkSize(n == 2, "VCenter"); page.vCenter = u16At(d) & 1; break;
-        case Rec::LeftMargin: checkSize(n == 8, "Margin"); page.leftMargin = f64At(d); break;
-        case Rec::RightMargin: checkSize(n == 8, "Margin"); page.rightMargin = f64At(d); break;
-        case Rec::TopMargin: checkSize(n == 8, "Margin"); page.topMargin = f64At(d); break;
-        case Rec::BottomMargin: checkSize(n == 8, "Margin"); page.bottomMargin = f64At(d); break;
+        case Rec::CalcIter: readU16(r, sheet_.calcIter); break;
+        case Rec::CalcDelta: readF64(r, sheet_.calcDelta); break;
+        case Rec::CalcSaveRecalc: readU16(r, sheet_.calcSaveRecalc); break;
+        case Rec::PrintRowCol: readFlag(r, page.printRowCol); break;
+        case Rec::PrintGrid: readFlag(r, page.printGrid); break;
+        case Rec::GridSet: readU16(r, sheet_.gridSet); break;
+        case Rec::Guts: expectSize(r, 8); break;  // rebuilt from the outline levels
+        case Rec::DefaultRowHeight:
+            expectSize(r, 4);
+            PresentFields(d, n).u16(sheet_.defaultRowHeightFlags).u16(sheet_.defaultRowHeight);
+            break;
+        case Rec::WsBool: readU16(r, sheet_.wsBool().grbit); break;
+        case Rec::HorizontalPageBreaks: readPageBreaks(r, sheet_.horizontalBreaks()); break;
+        case Rec::VerticalPageBreaks: readPageBreaks(r, sheet_.verticalBreaks()); break;
+        case Rec::Header: readHeaderFooter(r, page.header); break;
+        case Rec::Footer: readHeaderFooter(r, page.footer); break;
+        case Rec::HCenter: readFlag(r, page.hCenter); break;
+        case Rec::VCenter: readFlag(r, page.vCenter); break;
+        case Rec::LeftMargin: readF64(r, page.leftMargin); break;
+        case Rec::RightMargin: readF64(r, page.rightMargin); break;
+        case Rec::TopMargin: readF64(r, page.topMargin); break;
+        case Rec::BottomMargin: readF64(r, page.bottomMargin); break;
         case Rec::Pls:
             sheet_.printerSettings.push_back(keptCopy(r));
             lastList_ = &sheet_.printerSettings;
             return;
         case Rec::Setup: {
-            checkSize(n == 34, "Setup");
+            expectSize(r, 34);
             Setup& s = page.setup;
-            s.iPaperSize = u16At(d);
-            s.iScale = u16At(d + 2);
-            s.iPageStart = static_cast<int16_t>(u16At(d + 4));
-            s.iFitWidth = u16At(d + 6);
-            s.iFitHeight = u16At(d + 8);
-            s.grbit = u16At(d + 10);
-            s.iRes = u16At(d + 12);
-            s.iVRes = u16At(d + 14);
-            s.numHdr = f64At(d + 16);
-            s.numFtr = f64At(d + 24);
-            s.iCopies = u16At(d + 32);
+            PresentFields(d, n)
+                .u16(s.iPaperSize).u16(s.iScale).i16(s.iPageStart).u16(s.iFitWidth).u16(s.iFitHeight)
+                .u16(s.grbit).u16(s.iRes).u16(s.iVRes).f64(s.numHdr).f64(s.numFtr).u16(s.iCopies);
             break;
         }
-        case Rec::Protect: checkSize(n == 2, "Protect"); sheet_.protection().protect = u16At(d) & 1; break;
-        case Rec::Password: checkSize(n == 2, "Password"); sheet_.protection().password = u16At(d); break;
-        case Rec::DefColWidth: checkSize(n == 2, "DefColWidth"); sheet_.defColWidth = u16At(d); break;
-        case Rec::StandardWidth: checkSize(n == 2, "StandardWidth"); sheet_.standardWidth = u16At(d); break;
+        case Rec::Protect: readFlag(r, sheet_.protection().protect); break;
+        case Rec::Password: readU16(r, sheet_.protection().password); break;
+        case Rec::DefColWidth: readU16(r, sheet_.defColWidth); break;
+        case Rec::StandardWidth: readU16(r, sheet_.standardWidth); break;
         case Rec::ColInfo: {
-            checkSize(n >= 10, "ColInfo");
+            if (n < 10) {  // no width to take from it: kept where it stood
+                keepRecord(r);
+                return;
+            }
             ColInfo info;
             int first = u16At(d), last = u16At(d + 2);
             if (first > SheetImplT::kMaxCol) break;
@@ -392,56 +430,35 @@ void SheetReader::readSetting(const xls::Record& r) {
             break;
         }
         case Rec::Window2: {
-            checkSize(n >= 10, "Window2");
+            // The older version's record stops after the header colour.
+            expectSize(r, options_.biff5 ? 10 : 18);
             Window2& w = view.window2;
-            w.grbit = u16At(d);
-            w.rwTop = u16At(d + 2);
-            w.colLeft = u16At(d + 4);
-            w.icvHdr = u16At(d + 6);
-            if (n >= 14) {
-                w.wScaleSLV = u16At(d + 10);
-                w.wScaleNormal = u16At(d + 12);
-            }
+            PresentFields fields(d, n);
+            fields.u16(w.grbit).u16(w.rwTop).u16(w.colLeft).u16(w.icvHdr).skip(2);
+            if (!options_.biff5) fields.u16(w.wScaleSLV).u16(w.wScaleNormal);
             break;
         }
         case Rec::Scl:
-            checkSize(n == 4, "Scl");
-            view.sclNumerator = u16At(d);
-            view.sclDenominator = u16At(d + 2);
+            expectSize(r, 4);
+            PresentFields(d, n).u16(view.sclNumerator).u16(view.sclDenominator);
             view.sclPresent = true;
             break;
         case Rec::Pane:
-            checkSize(n >= 9, "Pane");
+            expectSize(r, 10);
             view.pane.present = true;
-            view.pane.x = u16At(d);
-            view.pane.y = u16At(d + 2);
-            view.pane.rwTop = u16At(d + 4);
-            view.pane.colLeft = u16At(d + 6);
-            view.pane.pnnAcct = d[8];
+            PresentFields(d, n).u16(view.pane.x).u16(view.pane.y).u16(view.pane.rwTop).u16(view.pane.colLeft)
+                .u8(view.pane.pnnAcct);
             break;
         case Rec::Selection:
-            checkSize(n >= 9, "Selection");
             sheet_.selections.emplace_back(d, d + n);
             break;
-        case Rec::MergeCells: {
-            checkSize(n >= 2, "MergeCells");
-            size_t count = u16At(d);
-            checkSize(n == 2 + 8 * count, "MergeCells");
-            for (size_t i = 0; i < count; ++i) {
-                const uint8_t* p = d + 2 + 8 * i;
-                Ref8 ref;
-                ref.rwFirst = u16At(p);
-                ref.rwLast = u16At(p + 2);
-                ref.colFirst = u16At(p + 4);
-                ref.colLast = u16At(p + 6);
-                if (ref.rwFirst <= ref.rwLast && ref.colFirst <= ref.colLast &&
-                    rowWanted(ref.rwFirst))
-                    sheet_.merges().push_back(ref);
-            }
-            break;
-        }
+        case Rec::MergeCells: readMergeCells(r); break;
         case Rec::SheetExt:
-            checkSize(n >= 20, "SheetExt");
+            // Its length grows with its version; one too short for the tab colour goes back as read.
+            if (n < 20) {
+                sheet_.keptAsRead.keep(r.type, d, n);
+                break;
+            }
             sheet_.sheetExt.assign(d, d + n);
             if ((d[16] & 0x7F) != 0x7F) sheet_.setTabColorIndex(d[16] & 0x7F);
             break;

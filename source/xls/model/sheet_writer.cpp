@@ -9,6 +9,7 @@
 #include "sheet_impl.h"
 #include "sheet_record_types.h"
 #include "sheet_records.h"
+#include "sheet_setting_records.h"
 #include "xls/record_writer.h"
 
 namespace quire {
@@ -25,11 +26,7 @@ public:
 
 private:
     void record(uint16_t type) { out_.writeRecord(type, data_); }
-    void u16Record(uint16_t type, uint16_t value) {
-        data_.clear();
-        putU16(data_, value);
-        record(type);
-    }
+    void setting(uint16_t type);
     void writeKept(const std::vector<KeptRecord>& records) {
         for (const auto& kept : records) out_.writeRecord(kept.id, kept.data);
     }
@@ -59,8 +56,15 @@ void SheetWriter::writeBof() {
     record(Rec::Bof);
 }
 
+// A settings record in our own form, or as it was read while its setting is unchanged.
+void SheetWriter::setting(uint16_t type) {
+    bool ours = sheetSettingData(sheet_, type, data_);
+    if (const std::vector<uint8_t>* chosen = sheet_.keptAsRead.choose(type, ours ? &data_ : nullptr))
+        out_.writeRecord(type, *chosen);
+}
+
 void SheetWriter::writeSettingsBeforeCells(size_t& indexPosition) {
-    u16Record(Rec::Uncalced, 0);
+    setting(Rec::Uncalced);
     // Index: no DBCell offsets of our own; ibXF is patched once DefColWidth's place is known.
     int firstRow = sheet_.firstRow(), lastRow = sheet_.lastRow();
     data_.clear();
@@ -71,93 +75,20 @@ void SheetWriter::writeSettingsBeforeCells(size_t& indexPosition) {
     indexPosition = out_.position() + 4 + 12;
     record(Rec::Index);
 
-    u16Record(Rec::CalcMode, sheet_.calcMode);
-    u16Record(Rec::CalcCount, sheet_.calcCount);
-    u16Record(Rec::CalcRefMode, sheet_.refR1C1() ? 0 : 1);
-    u16Record(Rec::CalcIter, sheet_.calcIter);
-    data_.clear();
-    putF64(data_, sheet_.calcDelta);
-    record(Rec::CalcDelta);
-    u16Record(Rec::CalcSaveRecalc, sheet_.calcSaveRecalc);
-
-    const PageSettings& page = sheet_.page();
-    u16Record(Rec::PrintRowCol, page.printRowCol ? 1 : 0);
-    u16Record(Rec::PrintGrid, page.printGrid ? 1 : 0);
-    u16Record(Rec::GridSet, sheet_.gridSet);
-
-    int rowLevels = 0, colLevels = 0;
-    for (const auto& entry : sheet_.rows()) rowLevels = std::max(rowLevels, entry.second.outlineLevel());
-    for (const auto& info : sheet_.cols()) colLevels = std::max(colLevels, info.outlineLevel());
-    data_.clear();
-    putU16(data_, static_cast<uint16_t>(rowLevels ? 17 + 12 * rowLevels : 0));
-    putU16(data_, static_cast<uint16_t>(colLevels ? 17 + 12 * colLevels : 0));
-    putU16(data_, static_cast<uint16_t>(rowLevels ? rowLevels + 1 : 0));
-    putU16(data_, static_cast<uint16_t>(colLevels ? colLevels + 1 : 0));
-    record(Rec::Guts);
-
-    data_.clear();
-    putU16(data_, sheet_.defaultRowHeightFlags);
-    putU16(data_, sheet_.defaultRowHeight);
-    record(Rec::DefaultRowHeight);
-    u16Record(Rec::WsBool, sheet_.wsBool().grbit);
-
-    auto writeBreaks = [&](uint16_t type, const std::vector<PageBreak>& breaks) {
-        if (breaks.empty()) return;
-        data_.clear();
-        putU16(data_, static_cast<uint16_t>(breaks.size()));
-        for (const auto& b : breaks) {
-            putU16(data_, b.index);
-            putU16(data_, b.start);
-            putU16(data_, b.end);
-        }
-        record(type);
-    };
-    writeBreaks(Rec::HorizontalPageBreaks, sheet_.horizontalBreaks());
-    writeBreaks(Rec::VerticalPageBreaks, sheet_.verticalBreaks());
-
-    auto writeText = [&](uint16_t type, const std::wstring& text) {
-        data_.clear();
-        if (!text.empty()) appendUnicodeString(data_, text, false);
-        record(type);
-    };
-    writeText(Rec::Header, page.header);
-    writeText(Rec::Footer, page.footer);
-    u16Record(Rec::HCenter, page.hCenter ? 1 : 0);
-    u16Record(Rec::VCenter, page.vCenter ? 1 : 0);
-    auto writeMargin = [&](uint16_t type, double value) {
-        data_.clear();
-        putF64(data_, value);
-        record(type);
-    };
-    writeMargin(Rec::LeftMargin, page.leftMargin);
-    writeMargin(Rec::RightMargin, page.rightMargin);
-    writeMargin(Rec::TopMargin, page.topMargin);
-    writeMargin(Rec::BottomMargin, page.bottomMargin);
+    for (uint16_t type : {Rec::CalcMode, Rec::CalcCount, Rec::CalcRefMode, Rec::CalcIter, Rec::CalcDelta,
+                          Rec::CalcSaveRecalc, Rec::PrintRowCol, Rec::PrintGrid, Rec::GridSet, Rec::Guts,
+                          Rec::DefaultRowHeight, Rec::WsBool, Rec::HorizontalPageBreaks,
+                          Rec::VerticalPageBreaks, Rec::Header, Rec::Footer, Rec::HCenter, Rec::VCenter,
+                          Rec::LeftMargin, Rec::RightMargin, Rec::TopMargin, Rec::BottomMargin})
+        setting(type);
     writeKept(sheet_.printerSettings);
-    const Setup& s = page.setup;
-    data_.clear();
-    putU16(data_, s.iPaperSize);
-    putU16(data_, s.iScale);
-    putU16(data_, static_cast<uint16_t>(s.iPageStart));
-    putU16(data_, s.iFitWidth);
-    putU16(data_, s.iFitHeight);
-    putU16(data_, s.grbit);
-    putU16(data_, s.iRes);
-    putU16(data_, s.iVRes);
-    putF64(data_, s.numHdr);
-    putF64(data_, s.numFtr);
-    putU16(data_, s.iCopies);
-    record(Rec::Setup);
-
-    const ProtectionSettings& protection = sheet_.protection();
-    if (protection.protect) {
-        u16Record(Rec::Protect, 1);
-        if (protection.password) u16Record(Rec::Password, protection.password);
-    }
+    setting(Rec::Setup);
+    setting(Rec::Protect);
+    setting(Rec::Password);
 
     out_.patchUInt32(indexPosition, static_cast<uint32_t>(out_.position()));
-    u16Record(Rec::DefColWidth, sheet_.defColWidth);
-    if (sheet_.standardWidth) u16Record(Rec::StandardWidth, sheet_.standardWidth);
+    setting(Rec::DefColWidth);
+    setting(Rec::StandardWidth);
     for (const auto& info : sheet_.cols()) {
         data_.clear();
         putU16(data_, info.colFirst);
@@ -332,32 +263,9 @@ void SheetWriter::writeCells() {
 }
 
 void SheetWriter::writeView() {
-    const ViewSettings& view = sheet_.view();
-    data_.clear();
-    putU16(data_, view.window2.grbit);
-    putU16(data_, view.window2.rwTop);
-    putU16(data_, view.window2.colLeft);
-    putU32(data_, view.window2.icvHdr);
-    putU16(data_, view.window2.wScaleSLV);
-    putU16(data_, view.window2.wScaleNormal);
-    putU32(data_, 0);
-    record(Rec::Window2);
-    if (view.sclPresent) {
-        data_.clear();
-        putU16(data_, view.sclNumerator);
-        putU16(data_, view.sclDenominator);
-        record(Rec::Scl);
-    }
-    if (view.pane.present) {
-        data_.clear();
-        putU16(data_, view.pane.x);
-        putU16(data_, view.pane.y);
-        putU16(data_, view.pane.rwTop);
-        putU16(data_, view.pane.colLeft);
-        putU8(data_, view.pane.pnnAcct);
-        putU8(data_, 0);
-        record(Rec::Pane);
-    }
+    setting(Rec::Window2);
+    setting(Rec::Scl);
+    setting(Rec::Pane);
     for (const auto& selection : sheet_.selections) out_.writeRecord(Rec::Selection, selection);
 }
 
@@ -376,18 +284,7 @@ void SheetWriter::writeMergesAndExtensions() {
         record(Rec::MergeCells);
     }
     writeKept(sheet_.keptAfterView);
-    if (sheet_.tabColor() >= 0 || !sheet_.sheetExt.empty()) {
-        data_ = sheet_.sheetExt;
-        if (data_.size() < 20) {
-            data_.assign(20, 0);
-            data_[0] = 0x62;
-            data_[1] = 0x08;
-            data_[12] = 20;  // cb: the base structure only
-            data_[16] = 0x7F;
-        }
-        if (sheet_.tabColor() >= 0) data_[16] = static_cast<uint8_t>((data_[16] & 0x80) | (sheet_.tabColor() & 0x7F));
-        record(Rec::SheetExt);
-    }
+    setting(Rec::SheetExt);
 }
 
 void SheetWriter::run() {

@@ -28,6 +28,7 @@ void WorkbookGlobals::setDefaults() {
     hfPictures.clear();
     drawingGroup.clear();
     others.clear();
+    keptAsRead = SettingsKeptAsRead();
     using namespace GlobalsRecord;
     singles[InterfaceHdr] = u16(1200);
     singles[Mms] = u16(0);
@@ -40,9 +41,7 @@ void WorkbookGlobals::setDefaults() {
     singles[Password] = u16(0);
     singles[Prot4Rev] = u16(0);
     singles[Prot4RevPass] = u16(0);
-    // xWn, yWn, dxWn, dyWn, grbit, itabCur, itabFirst, ctabSel, wTabRatio.
-    singles[Window1] = {0xE0, 0x01, 0x5A, 0x00, 0xCF, 0x3F, 0x4E, 0x2A, 0x38, 0x00,
-                        0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x58, 0x02};
+    singles[Window1] = defaultWindow1();
     singles[Backup] = u16(0);
     singles[HideObj] = u16(0);
     singles[CalcPrecision] = u16(1);
@@ -51,6 +50,11 @@ void WorkbookGlobals::setDefaults() {
     singles[UsesElfs] = u16(0);
     singles[Country] = {0x01, 0x00, 0x01, 0x00};
     singles[RecalcId] = {0xC1, 0x01, 0x00, 0x00, 0x54, 0x8D, 0x01, 0x00};
+}
+
+std::vector<uint8_t> WorkbookGlobals::defaultWindow1() {
+    return {0xE0, 0x01, 0x5A, 0x00, 0xCF, 0x3F, 0x4E, 0x2A, 0x38, 0x00,
+            0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x58, 0x02};
 }
 
 const std::vector<uint8_t>* WorkbookGlobals::single(uint16_t type) const {

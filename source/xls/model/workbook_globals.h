@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cell_store.h"
+#include "settings_kept_as_read.h"
 
 namespace quire {
 
@@ -36,10 +37,13 @@ struct WorkbookGlobals {
     std::vector<KeptRecord> hfPictures;
     std::vector<KeptRecord> drawingGroup;  // MsoDrawingGroup with its CONTINUE records
     std::vector<KeptRecord> others;
+    SettingsKeptAsRead keptAsRead;  // Window1 and Date1904 of an unexpected size
 
     // The values of a new book.
     void setDefaults();
     const std::vector<uint8_t>* single(uint16_t type) const;
+    // Window1 of a new book: xWn, yWn, dxWn, dyWn, grbit, itabCur, itabFirst, ctabSel, wTabRatio.
+    static std::vector<uint8_t> defaultWindow1();
 };
 
 }  // namespace quire

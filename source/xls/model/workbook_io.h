@@ -19,6 +19,10 @@ struct LoadRequest {
 // The bytes are read in place and must stay valid for the call.
 void readWorkbook(BookImplT& book, const uint8_t* fileBytes, size_t size, const LoadRequest& request);
 
+// Our own form of a globals record whose value the book keeps (Window1, Date1904), built from
+// the book; false for the other records.
+bool globalsSettingData(BookImplT& book, uint16_t type, std::vector<uint8_t>& out);
+
 // Serialises the book as a compound file holding its workbook stream.
 std::vector<uint8_t> writeWorkbook(BookImplT& book);
 

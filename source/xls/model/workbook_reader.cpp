@@ -8,6 +8,7 @@
 #include "sheet_impl.h"
 #include "sheet_record_types.h"
 #include "sheet_records.h"
+#include "sheet_setting_records.h"
 #include "name_records.h"
 #include "style_records.h"
 #include "workbook_io.h"
@@ -22,20 +23,17 @@ using namespace GlobalsRecord;
 
 struct SingleRecordSize {
     uint16_t type;
-    const char* name;
     size_t size;  // 0: any length
 };
 
-// The single-value records of the globals with the length each must have.
+// The single-value records of the globals with the length of each one's layout. They are
+// written back as read, whatever their length; the two whose value the book uses are read
+// as far as they go (see readSingle).
 const SingleRecordSize kSingleRecords[] = {
-    {InterfaceHdr, "InterfaceHdr", 0}, {Mms, "Mms", 2}, {CodePage, "CodePage", 2}, {Dsf, "DSF", 2},
-    {BuiltInFnGroupCount, "BuiltInFnGroupCount", 2}, {WinProtect, "WinProtect", 2},
-    {Protect, "Protect", 2}, {Password, "Password", 2}, {Prot4Rev, "Prot4Rev", 2},
-    {Prot4RevPass, "Prot4RevPass", 2}, {Window1, "Window1", 18}, {Backup, "Backup", 2},
-    {HideObj, "HideObj", 2}, {Date1904, "Date1904", 2}, {CalcPrecision, "CalcPrecision", 2},
-    {RefreshAll, "RefreshAll", 2}, {BookBool, "BookBool", 2}, {UsesElfs, "UsesELFs", 2},
-    {Country, "Country", 4}, {RecalcId, "RecalcId", 8}, {BookExt, "BookExt", 0},
-    {WriteAccess, "WriteAccess", 0}, {RRTabId, "RRTabId", 0},
+    {InterfaceHdr, 0}, {Mms, 2}, {CodePage, 2}, {Dsf, 2}, {BuiltInFnGroupCount, 2}, {WinProtect, 2},
+    {Protect, 2}, {Password, 2}, {Prot4Rev, 2}, {Prot4RevPass, 2}, {Window1, 18}, {Backup, 2},
+    {HideObj, 2}, {Date1904, 2}, {CalcPrecision, 2}, {RefreshAll, 2}, {BookBool, 2}, {UsesElfs, 2},
+    {Country, 4}, {RecalcId, 8}, {BookExt, 0}, {WriteAccess, 0}, {RRTabId, 0},
 };
 
 const uint16_t kVerbatimRecords[] = {ObProj, ObNoMacros, CodeName, XfCrc, TableStyles, ClrtClient,
@@ -68,6 +66,7 @@ private:
     void readBof(const xls::Record& record);
     void dispatch(const xls::Record& record, const xls::RecordHeader& header);
     void readBoundSheet(const xls::Record& record);
+    void readSingle(const SingleRecordSize& single, const xls::Record& record);
     // The record's data with the data of the CONTINUE records after it.
     std::vector<uint8_t> withContinues(const xls::Record& record);
 
@@ -148,6 +147,31 @@ void GlobalsReader::readBoundSheet(const xls::Record& r) {
     book_.boundSheets().push_back(std::move(sheet));
 }
 
+void GlobalsReader::readSingle(const SingleRecordSize& single, const xls::Record& r) {
+    WorkbookGlobals& globals = book_.globals();
+    bool expected = single.size == 0 || r.size == single.size;
+    globals.singles[r.type].assign(r.data, r.data + r.size);
+    if (r.type == Date1904) {
+        uint16_t date1904 = 0;
+        PresentFields(r.data, r.size).u16(date1904);
+        book_.setDate1904Flag((date1904 & 1) != 0);
+    } else if (r.type == Window1) {
+        // Our own form of it starts from the fields it holds, whole 16-bit fields only.
+        std::vector<uint8_t>& window1 = globals.singles[Window1];
+        if (!expected) {
+            std::vector<uint8_t> fields = WorkbookGlobals::defaultWindow1();
+            std::copy(r.data, r.data + std::min(r.size, fields.size()) / 2 * 2, fields.begin());
+            window1 = fields;
+        }
+        uint16_t itabCur = 0;
+        PresentFields(r.data, r.size).skip(10).u16(itabCur);
+        book_.setActiveSheetIndex(itabCur);
+    } else {
+        return;  // not read, so written back as read
+    }
+    if (!expected) globals.keptAsRead.keep(r.type, r.data, r.size);
+}
+
 void GlobalsReader::dispatch(const xls::Record& r, const xls::RecordHeader&) {
     WorkbookGlobals& globals = book_.globals();
     std::vector<KeptRecord>* keptIn = nullptr;
@@ -170,10 +194,13 @@ void GlobalsReader::dispatch(const xls::Record& r, const xls::RecordHeader&) {
         case HfPicture: globals.hfPictures.push_back(keptCopy(r)); keptIn = &globals.hfPictures; break;
         case Template: book_.setTemplateFlag(true); break;
         case InterfaceEnd:
-            if (r.size != 0 && r.size != 2) throw qrerror("InterfaceEnd size is incorrect");
+            // Marks the end of the interface records; one with data we do not know goes back as read.
+            if (r.size != 0 && r.size != 2) globals.singles[InterfaceEnd].assign(r.data, r.data + r.size);
             break;
         case Excel9File:
-            if (r.size != 0) throw qrerror("Excel9File size is incorrect");
+            if (r.size == 0) break;  // a marker, written by the application that saved last
+            globals.others.push_back(keptCopy(r));
+            keptIn = &globals.others;
             break;
         case Continue:
             if (lastList_) lastList_->push_back(keptCopy(r));
@@ -203,11 +230,7 @@ void GlobalsReader::dispatch(const xls::Record& r, const xls::RecordHeader&) {
                 list.push_back(keptCopy(r));
                 keptIn = &list;
             } else if (const SingleRecordSize* single = singleRecord(r.type)) {
-                if (single->size && r.size != single->size)
-                    throw qrerror(std::string(single->name) + " size is incorrect");
-                globals.singles[r.type].assign(r.data, r.data + r.size);
-                if (r.type == Date1904) book_.setDate1904Flag((r.data[0] & 1) != 0);
-                if (r.type == Window1) book_.setActiveSheetIndex(r.data[10] | (r.data[11] << 8));
+                readSingle(*single, r);
             } else {
                 globals.others.push_back(keptCopy(r));
                 keptIn = &globals.others;
@@ -215,6 +238,13 @@ void GlobalsReader::dispatch(const xls::Record& r, const xls::RecordHeader&) {
             break;
     }
     lastList_ = keptIn;
+}
+
+// Our own form of each globals record kept as read, for the book as the file has it: once a
+// later step or operation changes the setting, the record is written in our own form.
+void settleGlobalsKeptAsRead(BookImplT& book) {
+    book.globals().keptAsRead.settle(
+        [&book](uint16_t type, std::vector<uint8_t>& out) { return globalsSettingData(book, type, out); });
 }
 
 // A chart or macro sheet is kept whole, BOF to EOF.
@@ -253,7 +283,10 @@ void readWorkbook(BookImplT& book, const uint8_t* fileBytes, size_t size, const 
     int sheetCount = static_cast<int>(book.boundSheets().size());
     if (request.sheetIndex != -1 && (request.sheetIndex < 0 || request.sheetIndex >= sheetCount))
         throw qrerror("sheetIndex is out of range");
-    if (request.infoOnly) return;
+    if (request.infoOnly) {
+        settleGlobalsKeptAsRead(book);
+        return;
+    }
 
     for (int i = 0; i < sheetCount; ++i) {
         auto sheet = std::make_unique<SheetImplT>(&book);
@@ -279,6 +312,8 @@ void readWorkbook(BookImplT& book, const uint8_t* fileBytes, size_t size, const 
         }
         readSheetSubstream(*created, reader, options);
     }
+    // Before one sheet is picked out: the active sheet the file names may then be gone.
+    settleGlobalsKeptAsRead(book);
 
     if (request.sheetIndex != -1) {
         auto& sheets = book.sheets();
@@ -293,6 +328,7 @@ void readWorkbook(BookImplT& book, const uint8_t* fileBytes, size_t size, const 
     if (active < 0 || active >= static_cast<int>(book.sheets().size())) book.setActiveSheetIndex(0);
     for (size_t i = 0; i < book.sheets().size(); ++i)
         book.sheets()[i]->setSelected(static_cast<int>(i) == book.activeSheet());
+    for (const auto& sheet : book.sheets()) settleSettingsKeptAsRead(*sheet);
 }
 
 }  // namespace quire

@@ -35,12 +35,7 @@ private:
     void kept(const std::vector<KeptRecord>& records) {
         for (const auto& record : records) out_.writeRecord(record.id, record.data);
     }
-    void u16Record(uint16_t type, uint16_t value) {
-        std::vector<uint8_t> data;
-        putU16(data, value);
-        out_.writeRecord(type, data);
-    }
-    void writeWindow1();
+    void setting(uint16_t type);
     std::vector<size_t> writeBoundSheets();
     void writeSharedStrings();
 
@@ -49,18 +44,13 @@ private:
     xls::RecordWriter& out_;
 };
 
-void GlobalsWriter::writeWindow1() {
-    std::vector<uint8_t> data = *globals_.single(Window1);
-    int active = book_.activeSheet();
-    data[10] = static_cast<uint8_t>(active);
-    data[11] = static_cast<uint8_t>(active >> 8);
-    if (data[12] | data[13]) {  // the first visible tab must still exist
-        int first = data[12] | (data[13] << 8);
-        if (first >= static_cast<int>(book_.sheets().size())) data[12] = data[13] = 0;
-    }
-    data[14] = 1;  // one selected sheet: the active one
-    data[15] = 0;
-    out_.writeRecord(Window1, data);
+// A globals record whose value the book keeps: our own form, or the record as it was read
+// while that value is unchanged.
+void GlobalsWriter::setting(uint16_t type) {
+    std::vector<uint8_t> data;
+    bool ours = globalsSettingData(book_, type, data);
+    if (const std::vector<uint8_t>* chosen = globals_.keptAsRead.choose(type, ours ? &data : nullptr))
+        out_.writeRecord(type, *chosen);
 }
 
 std::vector<size_t> GlobalsWriter::writeBoundSheets() {
@@ -105,7 +95,8 @@ std::vector<size_t> GlobalsWriter::run() {
     if (book_.isTemplate()) out_.writeRecord(Template, nullptr, 0);
     single(InterfaceHdr);
     single(Mms);
-    out_.writeRecord(InterfaceEnd, nullptr, 0);
+    if (globals_.single(InterfaceEnd)) single(InterfaceEnd);
+    else out_.writeRecord(InterfaceEnd, nullptr, 0);
     single(WriteAccess);
     single(CodePage);
     single(Dsf);
@@ -121,10 +112,10 @@ std::vector<size_t> GlobalsWriter::run() {
     single(Password);
     single(Prot4Rev);
     single(Prot4RevPass);
-    writeWindow1();
+    setting(Window1);
     single(Backup);
     single(HideObj);
-    u16Record(Date1904, book_.date1904() ? 1 : 0);
+    setting(Date1904);
     single(CalcPrecision);
     single(RefreshAll);
     single(BookBool);
@@ -157,6 +148,27 @@ std::vector<size_t> GlobalsWriter::run() {
 }
 
 }  // namespace
+
+bool globalsSettingData(BookImplT& book, uint16_t type, std::vector<uint8_t>& out) {
+    out.clear();
+    if (type == Date1904) {
+        putU16(out, book.date1904() ? 1 : 0);
+        return true;
+    }
+    if (type != Window1) return false;
+    const std::vector<uint8_t>* loaded = book.globals().single(Window1);
+    out = loaded && loaded->size() >= 18 ? *loaded : WorkbookGlobals::defaultWindow1();
+    int active = book.activeSheet();
+    out[10] = static_cast<uint8_t>(active);
+    out[11] = static_cast<uint8_t>(active >> 8);
+    if (out[12] | out[13]) {  // the first visible tab must still exist
+        int first = out[12] | (out[13] << 8);
+        if (first >= static_cast<int>(book.sheets().size())) out[12] = out[13] = 0;
+    }
+    out[14] = 1;  // one selected sheet: the active one
+    out[15] = 0;
+    return true;
+}
 
 std::vector<uint8_t> writeWorkbook(BookImplT& book) {
     if (book.sheets().empty()) throw qrerror("workbook must contain at least one sheet");
