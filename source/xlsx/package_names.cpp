@@ -1,6 +1,7 @@
 #include "xlsx/package_names.h"
 
 #include <cwctype>
+#include <unordered_map>
 #include <vector>
 
 namespace quire::package {
@@ -11,6 +12,23 @@ std::string normalisePartName(const std::string& name) {
         if (c == '\\') c = '/';
     if (result.empty() || result[0] != '/') result.insert(result.begin(), '/');
     return result;
+}
+
+std::string partNameKey(const std::string& normalisedName) {
+    std::string key = normalisedName;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+std::pair<std::size_t, std::size_t> firstSamePartNames(const std::vector<std::string>& normalisedNames) {
+    std::unordered_map<std::string, std::size_t> seen;
+    seen.reserve(normalisedNames.size());
+    for (std::size_t i = 0; i < normalisedNames.size(); ++i) {
+        const auto placed = seen.emplace(partNameKey(normalisedNames[i]), i);
+        if (!placed.second) return {placed.first->second, i};
+    }
+    return {std::string::npos, std::string::npos};
 }
 
 std::string relationshipsPartName(const std::string& partName) {

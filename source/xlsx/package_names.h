@@ -1,6 +1,9 @@
 #pragma once
 // Part names, content types and relationship types of an Open XML package.
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quire::package {
 
@@ -37,6 +40,11 @@ inline const char* const kRelStrictStyles = "http://purl.oclc.org/ooxml/officeDo
 
 // "\" becomes "/" and a leading "/" is added.
 std::string normalisePartName(const std::string& name);
+// Part names are equal when they differ only in ASCII letter case: this is the form to compare.
+std::string partNameKey(const std::string& normalisedName);
+// The first two of the normalised names (indexes, in order) that name the same part; both
+// are npos when every name is distinct.
+std::pair<std::size_t, std::size_t> firstSamePartNames(const std::vector<std::string>& normalisedNames);
 // /dir/name -> /dir/_rels/name.rels
 std::string relationshipsPartName(const std::string& partName);
 // A workbook relationship target as a part name: "/xl/" in front unless it has it.

@@ -19,6 +19,12 @@ void BinaryFile::write(const std::string& fileName, std::string& buffer) { write
 
 std::string xmlErrorText(const std::string& partName, const lmx::c_xml_reader& reader, lmx::elmx_error code) {
     const lmx::c_error& error = reader.error();
+    // A document past one of the reader's bounds is told by the bound, not by the code.
+    if (error.limit_exceeded) {
+        std::string text = error.detail + " in " + partName;
+        if (error.xml_line > 0) text += " at line " + std::to_string(error.xml_line);
+        return text;
+    }
     std::string text(lmx::error_message(error.code != lmx::ELMX_OK ? error.code : code));
     if (text.empty()) text = "XML error " + std::to_string(static_cast<int>(code));
     text += " in " + partName;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -559,6 +560,7 @@ bool XMLBookImplT<TCHAR, Tag>::loadFile(const TCHAR* fileName, const LoadRequest
             if (!probe) throw qrerror("can't open file for reading");
             std::fclose(probe);
         }
+        archive.setMaxInflateRatio(maxInflateRatio_);
         archive.open(path);
         loadPackage(archive, request);
         return true;
@@ -574,6 +576,7 @@ bool XMLBookImplT<TCHAR, Tag>::loadRaw(const char* data, unsigned size, int shee
         request.firstRow = sheetIndex >= 0 ? firstRow : -1;
         request.lastRow = sheetIndex >= 0 ? lastRow : -1;
         zip::ZipReader archive;
+        archive.setMaxInflateRatio(maxInflateRatio_);
         archive.open(data, size);
         loadPackage(archive, request);
         return true;
@@ -600,6 +603,15 @@ void XMLBookImplT<TCHAR, Tag>::loadPackage(zip::ZipReader& archive, const LoadRe
             for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (lower == "/[content_types].xml") typesEntry = i;
         }
+    }
+    // Two entries for one part leave it open which of them is the part: refused, not guessed.
+    const auto samePart = package::firstSamePartNames(names);
+    if (samePart.second != std::string::npos) {
+        const std::string first = archive.entryNameUtf8(samePart.first);
+        const std::string second = archive.entryNameUtf8(samePart.second);
+        throw qrerror(first == second ? "load error: the archive holds two entries named " + first
+                                      : "load error: the archive entries " + first + " and " + second +
+                                            " name the same part");
     }
     if (typesEntry == zip::ZipReader::npos) throw qrerror("load error: workbook content types are not found");
     {
@@ -665,7 +677,6 @@ void XMLBookImplT<TCHAR, Tag>::loadPackage(zip::ZipReader& archive, const LoadRe
         const std::string type = contentTypes_->contentType(name);
         if (type.empty()) continue;
         if (request.infoOnly) continue;
-        if (findPart(name)) continue;  // the same name twice in the archive: the first counts
         const bool worksheet = type == package::kWorksheetType;
         if (worksheet && !keptSheet.empty() && name != keptSheet) continue;
         if (isWorkbookType(type)) continue;
@@ -786,6 +797,13 @@ void XMLBookImplT<TCHAR, Tag>::saveTo(const std::string& path, bool inMemory, bo
     for (auto& entry : parts_)
         if (auto* sheet = dynamic_cast<Sheet*>(entry.second))
             if (!sheet->isBound()) sheet->bind(this);
+    // A string table whose count the file gave unusably is written with the true one.
+    if (sharedStrings_ && sharedStrings_->document().count_unknown()) {
+        std::size_t references = 0;
+        for (auto& entry : parts_)
+            if (auto* sheet = dynamic_cast<Sheet*>(entry.second)) references += sheet->sharedStringCellCount();
+        sharedStrings_->document().set_count(static_cast<std::uint32_t>(std::min<std::size_t>(references, UINT32_MAX)));
+    }
 
     zip::ZipWriter writer;
     if (inMemory) {

@@ -88,6 +88,14 @@ public:
     const char* errorMessage() override;
     void release() override;
 
+    // ---- Settings of the Open XML book ----
+    // A load refuses a package entry that inflates to more than `ratio` times its compressed
+    // size (entries of up to 1 MiB excepted), so that a small file cannot claim gigabytes of
+    // memory. 0 lifts the bound.
+    static constexpr unsigned kDefaultMaxInflateRatio = 100;
+    void setMaxInflateRatio(unsigned ratio) { maxInflateRatio_ = ratio; }
+    unsigned maxInflateRatio() const { return maxInflateRatio_; }
+
     // ---- Toward the sheet, string, style and drawing parts ----
     BookMessage& message() { return message_; }
     XFile* findPart(const std::string& name) const;
@@ -152,6 +160,7 @@ private:
     LocaleSettings locale_;
     bool rgbMode_ = false;
     bool refR1C1_ = false;
+    unsigned maxInflateRatio_ = kDefaultMaxInflateRatio;
     std::basic_string<TCHAR> stringResult_;
     std::string savedBuffer_;
 };

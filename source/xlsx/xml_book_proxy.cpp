@@ -9,9 +9,18 @@
 namespace quire {
 namespace {
 
-IBookT<wchar_t>* makeFlavour(bool strict) {
-    if (strict) return new XMLBookImplT<wchar_t, excelStrict_tag>();
-    return new XMLBookImplT<wchar_t, excelNormal_tag>();
+using NormalBook = XMLBookImplT<wchar_t, excelNormal_tag>;
+using StrictBook = XMLBookImplT<wchar_t, excelStrict_tag>;
+
+IBookT<wchar_t>* makeFlavour(bool strict, unsigned maxInflateRatio) {
+    if (strict) {
+        auto* book = new StrictBook();
+        book->setMaxInflateRatio(maxInflateRatio);
+        return book;
+    }
+    auto* book = new NormalBook();
+    book->setMaxInflateRatio(maxInflateRatio);
+    return book;
 }
 
 // A book of the other flavour fails on the workbook's document element: its namespace is not
@@ -23,7 +32,16 @@ bool stoppedAtWorkbookRoot(const char* message) {
 
 }  // namespace
 
-XMLBookProxy::XMLBookProxy() : book_(makeFlavour(false)) {}
+XMLBookProxy::XMLBookProxy()
+    : book_(makeFlavour(false, NormalBook::kDefaultMaxInflateRatio)),
+      maxInflateRatio_(NormalBook::kDefaultMaxInflateRatio) {}
+
+void XMLBookProxy::setMaxInflateRatio(unsigned ratio) {
+    maxInflateRatio_ = ratio;
+    // book_ is always made by makeFlavour, of the flavour strict_ names.
+    if (strict_) static_cast<StrictBook*>(book_)->setMaxInflateRatio(ratio);
+    else static_cast<NormalBook*>(book_)->setMaxInflateRatio(ratio);
+}
 
 XMLBookProxy::~XMLBookProxy() { delete book_; }
 
@@ -33,7 +51,7 @@ bool XMLBookProxy::retry(Load&& load) {
     if (std::strcmp(book_->errorMessage(), "bad allocation") == 0) return false;
     IBookT<wchar_t>* other = nullptr;
     try {
-        other = makeFlavour(!strict_);
+        other = makeFlavour(!strict_, maxInflateRatio_);
     } catch (...) {
         return false;  // the first book and its message stay
     }

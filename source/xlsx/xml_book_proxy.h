@@ -83,12 +83,18 @@ public:
     // True while the book behind is the Strict flavour.
     bool isStrict() const { return strict_; }
 
+    // The bound on how far a package entry may inflate, kept across the flavour retry
+    // (see XMLBookImplT::setMaxInflateRatio; default 100, 0 lifts it).
+    void setMaxInflateRatio(unsigned ratio);
+    unsigned maxInflateRatio() const { return maxInflateRatio_; }
+
 private:
     template <class Load>
     bool retry(Load&& load);
 
     IBookT<wchar_t>* book_;
     bool strict_ = false;
+    unsigned maxInflateRatio_;
 };
 
 // The Open XML book of the C interface; null when memory cannot be obtained.

@@ -13,7 +13,8 @@ int SharedStrings<Tag>::add(const std::wstring& text) {
     if (text.size() > kMaxStringLength) throw qrerror("string is too long");
     std::wstring stored = encodeXstring(text);
     auto& table = this->document();
-    table.set_count(table.isset_count() ? table.get_count() + 1 : 1);
+    // An unknown count is recounted from the cells when the book is saved.
+    if (!table.count_unknown()) table.set_count(table.isset_count() ? table.get_count() + 1 : 1);
     if (lastIndex_ >= 0 && !lastText_.empty() && stored == lastText_ &&
         lastIndex_ < static_cast<int>(table.size_si()))
         return lastIndex_;

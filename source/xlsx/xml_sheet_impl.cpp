@@ -228,6 +228,17 @@ std::wstring inlineText(const Cell& cell) {
 }  // namespace
 
 template <class TCHAR, class Tag>
+std::size_t XMLSheetImplT<TCHAR, Tag>::sharedStringCellCount() const {
+    const SheetData* data = this->document().find_sheetData();
+    if (!data) return 0;
+    std::size_t count = 0;
+    for (std::size_t r = 0; r < data->size_row(); ++r)
+        for (const Cell& cell : data->get_row(r).cells())
+            if (cell.get_t() == kTypeShared) ++count;
+    return count;
+}
+
+template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::readColumnStyles() {
     colStyles_.assign(kMaxCol + 2, -1);
     auto& sheet = this->document();

@@ -38,6 +38,8 @@ public:
     bool isBound() const { return book_ != nullptr; }
     int firstRowLimit() const { return firstRowLimit_; }
     int lastRowLimit() const { return lastRowLimit_; }
+    // Cells that refer to the shared string table.
+    std::size_t sharedStringCellCount() const;
 
     int cellType(int row, int col) override;
     bool isFormula(int row, int col) override;

@@ -1,6 +1,7 @@
 // Entity and character references, with the bounds on nested expansion.
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include <utf8.h>
 
@@ -76,7 +77,7 @@ bool c_xml::append_reference(const char*& p, const char* end, std::string& out, 
             return false;
         utf8::unchecked::append(code_point, std::back_inserter(out));
         p = q;
-        return check_expansion({}, out);
+        return check_expansion(out);
     }
     const char* name_start = q;
     if (q >= end || !has_class(*q, class_name_start))
@@ -92,19 +93,19 @@ bool c_xml::append_reference(const char*& p, const char* end, std::string& out, 
     p = q + 1;
     if (const char c = predefined_entity(name)) {
         out += c;
-        return check_expansion({}, out);
+        return check_expansion(out);
     }
     return append_entity(name, out, in_attribute);
 }
 
 // Bounds the output of nested entity references across the document.
-bool c_xml::check_expansion(std::string_view name, const std::string& out)
+bool c_xml::check_expansion(const std::string& out)
 {
     if (entity_stack_.empty())
         return true;
     if (expanded_bytes_ + (out.size() - expansion_start_) > limits_.max_entity_expansion)
-        return fail(ELMX_RECURSIVE_ENTITY,
-                    "Entity expansion limit exceeded in: " + std::string(name.empty() ? entity_stack_.back() : name));
+        return fail_limit(ELMX_RECURSIVE_ENTITY, "Entity expansion exceeds " +
+                                                     std::to_string(limits_.max_entity_expansion) + " bytes");
     return true;
 }
 
@@ -117,9 +118,11 @@ bool c_xml::append_entity(std::string_view name, std::string& out, bool in_attri
     if (std::find(entity_stack_.begin(), entity_stack_.end(), stable_name) != entity_stack_.end())
         return fail(ELMX_BAD_DTD, "Recursive entity definition for: " + std::string(name));
     if (entity_stack_.size() >= limits_.max_entity_depth)
-        return fail(ELMX_RECURSIVE_ENTITY, "Entity references nested too deeply in: " + std::string(name));
+        return fail_limit(ELMX_RECURSIVE_ENTITY, "Entity references nested deeper than " +
+                                                     std::to_string(limits_.max_entity_depth) + " levels");
     if (++entity_references_ > limits_.max_entity_references)
-        return fail(ELMX_RECURSIVE_ENTITY, "Too many entity references, at: " + std::string(name));
+        return fail_limit(ELMX_RECURSIVE_ENTITY, "More than " + std::to_string(limits_.max_entity_references) +
+                                                     " entity references");
     if (entity_stack_.empty())
         expansion_start_ = out.size();
     entity_stack_.push_back(stable_name);
@@ -149,7 +152,7 @@ bool c_xml::append_entity(std::string_view name, std::string& out, bool in_attri
         } else {
             out.append(run, v);
         }
-        if (!check_expansion(name, out))
+        if (!check_expansion(out))
             return false;
     }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "character_classes.h"
 #include "character_encoding.h"
@@ -28,6 +29,13 @@ bool c_xml::fail(elmx_error code, std::string detail)
     raise(code, std::move(detail));
     event_ = xml_event::error;
     return false;
+}
+
+bool c_xml::fail_limit(elmx_error code, std::string detail)
+{
+    if (error_count_ == 0)
+        error_.limit_exceeded = true;
+    return fail(code, std::move(detail));
 }
 
 elmx_error c_xml::raise(elmx_error code, std::string detail)
@@ -259,7 +267,8 @@ bool c_xml::read_start_tag()
         raw_attributes_.push_back(attribute);
     }
     if (open_elements_.size() >= limits_.max_element_depth)
-        return fail(ELMX_NOT_WELL_FORMED, "Elements nested too deeply");
+        return fail_limit(ELMX_NOT_WELL_FORMED,
+                          "XML nesting deeper than " + std::to_string(limits_.max_element_depth) + " levels");
     const std::size_t binding_mark = bindings_.size();
     element_.qname = qname;
     if (!resolve_namespaces())

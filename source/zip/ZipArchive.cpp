@@ -2,12 +2,15 @@
 
 #include "ZipBytes.h"
 #include "ZipCompressor.h"
+#include "ZipError.h"
 #include "ZipFile.h"
+#include "ZipNameCodec.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
@@ -153,11 +156,27 @@ std::uint64_t CZipArchive::seekToEntryData(const CZipFileHeader& header)
     return dataStart;
 }
 
+std::uint64_t CZipArchive::inflateAllowance(const CZipFileHeader& header) const
+{
+    if (m_maxInflateRatio == 0 || header.compressedSize > UINT64_MAX / m_maxInflateRatio)
+        return UINT64_MAX;
+    return std::max(header.compressedSize * m_maxInflateRatio, inflateRatioExemptSize);
+}
+
+void CZipArchive::refuseInflation(const CZipFileHeader& header) const
+{
+    throw ZipError("compression ratio limit exceeded: " + wideToUtf8(header.fileName()) +
+                   " inflates to more than " + std::to_string(m_maxInflateRatio) +
+                   " times its compressed size");
+}
+
 void CZipArchive::extractFile(std::size_t index, CZipAbstractFile& destination, std::size_t bufferSize)
 {
     requireMode(openReadOnly);
     const CZipFileHeader& header = m_centralDir.at(index);
     checkDeclaredSizes(header);
+    if (header.uncompressedSize > inflateAllowance(header))
+        refuseInflation(header);
     if (bufferSize == 0)
         bufferSize = defaultTransferBufferSize;
     seekToEntryData(header);
@@ -170,7 +189,10 @@ void CZipArchive::extractFile(std::size_t index, CZipAbstractFile& destination, 
 void CZipArchive::extractFile(std::size_t index, const std::string& path, std::size_t bufferSize)
 {
     requireMode(openReadOnly);
-    checkDeclaredSizes(m_centralDir.at(index));
+    const CZipFileHeader& header = m_centralDir.at(index);
+    checkDeclaredSizes(header);
+    if (header.uncompressedSize > inflateAllowance(header))
+        refuseInflation(header);
     CZipFile file(path, CZipFile::Mode::create);
     try {
         extractFile(index, file, bufferSize);
@@ -215,6 +237,8 @@ void CZipArchive::decompressEntry(const CZipFileHeader& header, CZipAbstractFile
     std::size_t inputEnd = 0;
     std::uint64_t written = 0;
     std::uint32_t crc = 0;
+    // Counted as the data comes: the declared sizes alone prove nothing.
+    const std::uint64_t allowance = inflateAllowance(header);
     for (;;) {
         if (inputStart == inputEnd && unread > 0) {
             const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(unread, bufferSize));
@@ -229,6 +253,8 @@ void CZipArchive::decompressEntry(const CZipFileHeader& header, CZipAbstractFile
         if (step.produced > 0) {
             // The header's size is a hard ceiling: data that inflates beyond
             // it is damaged or hostile, and is not written anywhere.
+            if (step.produced > allowance - written)
+                refuseInflation(header);
             if (step.produced > header.uncompressedSize - written)
                 throw CZipException(CZipException::badZipFile, m_storage->filePath());
             crc = updateCrc(crc, output.data(), step.produced);

@@ -47,10 +47,17 @@ public:
     std::size_t findFile(const std::wstring& name, bool caseSensitive = true) const;
     const CZipCentralDir& centralDir() const { return m_centralDir; }
 
+    // Entries that inflate to more than ratio times their compressed size (and to more
+    // than inflateRatioExemptSize) are refused with a ZipError; 0, the default, sets no
+    // bound beyond what deflate itself can produce.
+    void setMaxInflateRatio(std::uint64_t ratio) { m_maxInflateRatio = ratio; }
+    std::uint64_t maxInflateRatio() const { return m_maxInflateRatio; }
+
     // Decompresses one entry into destination at its current position,
     // checking the CRC-32. Never writes more than the header's uncompressed
-    // size; deflated entries whose declared size exceeds what deflate can
-    // produce from their compressed size are refused before any work.
+    // size, nor more than the inflation ratio allows; deflated entries whose
+    // declared size exceeds what deflate can produce from their compressed
+    // size, or what the ratio allows, are refused before any work.
     void extractFile(std::size_t index, CZipAbstractFile& destination,
                      std::size_t bufferSize = defaultTransferBufferSize);
     // Decompresses one entry into a new disk file at path.
@@ -80,6 +87,8 @@ private:
     std::uint64_t seekToEntryData(const CZipFileHeader& header);
     void copyStored(const CZipFileHeader& header, CZipAbstractFile& destination, std::size_t bufferSize);
     void decompressEntry(const CZipFileHeader& header, CZipAbstractFile& destination, std::size_t bufferSize);
+    std::uint64_t inflateAllowance(const CZipFileHeader& header) const;
+    [[noreturn]] void refuseInflation(const CZipFileHeader& header) const;
     void writeEntry(CZipAbstractFile& source, CZipFileHeader& header, int level, std::size_t bufferSize);
 
     std::unique_ptr<CZipAbstractFile> m_ownedStorage;
@@ -87,6 +96,7 @@ private:
     OpenMode m_mode = openReadOnly;
     CZipCentralDir m_centralDir;
     std::unique_ptr<EntryWriter> m_openEntry;
+    std::uint64_t m_maxInflateRatio = 0;
 };
 
 } // namespace quire::zip

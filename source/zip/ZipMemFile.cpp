@@ -91,7 +91,9 @@ void CZipMemFile::ensureCapacity(std::size_t required)
 
 std::size_t CZipMemFile::read(void* buffer, std::size_t size)
 {
-    if (m_position >= m_length)
+    // An empty read may come with a null buffer (an empty vector's data()); memcpy
+    // must not see it, even for zero bytes.
+    if (size == 0 || m_position >= m_length)
         return 0;
     const std::size_t count = std::min(size, m_length - m_position);
     std::memcpy(buffer, m_data + m_position, count);

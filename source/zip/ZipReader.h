@@ -12,8 +12,9 @@
 //
 // Errors are thrown: CZipException (numeric code and fixed text) for archive,
 // file and codec errors, ZipError for "incorrect file size in archive" and
-// "Zip Memory Allocation Failure". An entry larger than maxEntrySize() is not
-// extracted into memory (CZipException 212).
+// "Zip Memory Allocation Failure" and for an entry beyond the inflation ratio
+// limit. An entry larger than maxEntrySize() is not extracted into memory
+// (CZipException 212).
 #pragma once
 
 #include "ZipArchive.h"
@@ -60,6 +61,11 @@ public:
     // Writes the entry to a new file in the temporary directory and returns
     // its path; the caller removes it.
     std::string extractToTempFile(std::size_t index);
+
+    // Entries inflating to more than ratio times their compressed size (beyond 1 MiB) are
+    // refused with a ZipError naming the limit; 0, the default, sets no such bound.
+    void setMaxInflateRatio(std::uint64_t ratio) { m_archive.setMaxInflateRatio(ratio); }
+    std::uint64_t maxInflateRatio() const { return m_archive.maxInflateRatio(); }
 
     void setMaxEntrySize(std::uint64_t bytes) { m_maxEntrySize = bytes; }
     std::uint64_t maxEntrySize() const { return m_maxEntrySize; }

@@ -108,6 +108,25 @@ TEST(EntityLimits, BillionLaughsIsRefusedQuickly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+// A refusal for a bound says which bound; a true recursion is not one.
+TEST(EntityLimits, RefusalsNameTheLimitThatWasHit)
+{
+    const lmx::c_error bytes = error_of(billion_laughs(std::string(64, 'x')));
+    EXPECT_TRUE(bytes.limit_exceeded);
+    EXPECT_EQ(bytes.detail, "Entity expansion exceeds 8388608 bytes");
+    const lmx::c_error references = error_of(billion_laughs(""));
+    EXPECT_TRUE(references.limit_exceeded);
+    EXPECT_EQ(references.detail, "More than 1000000 entity references");
+    lmx::c_xml_limits limits;
+    limits.max_entity_depth = 2;
+    const lmx::c_error depth =
+        error_of("<!DOCTYPE a [<!ENTITY a 'x'><!ENTITY b '&a;'><!ENTITY c '&b;'>]><a>&c;</a>", limits);
+    EXPECT_TRUE(depth.limit_exceeded);
+    EXPECT_EQ(depth.detail, "Entity references nested deeper than 2 levels");
+    EXPECT_FALSE(error_of("<!DOCTYPE a [<!ENTITY e '&e;'>]><a>&e;</a>").limit_exceeded);
+    EXPECT_FALSE(error_of("<a><b></a>").limit_exceeded);
+}
+
 TEST(EntityLimits, EmptyLeafStillCountsReferences)
 {
     EXPECT_EQ(error_of(billion_laughs("")).code, lmx::ELMX_RECURSIVE_ENTITY);

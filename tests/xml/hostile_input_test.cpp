@@ -67,7 +67,8 @@ TEST(HostileInput, DeepNestingIsBounded)
     std::string deep;
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
-    EXPECT_EQ(error_of(deep).detail, "Elements nested too deeply");
+    EXPECT_EQ(error_of(deep).detail, "XML nesting deeper than 1024 levels");
+    EXPECT_TRUE(error_of(deep).limit_exceeded);
     lmx::c_xml_limits limits;
     limits.max_element_depth = 200000;
     EXPECT_EQ(error_of(deep, limits).code, lmx::ELMX_UNEXPECTED_EOM);

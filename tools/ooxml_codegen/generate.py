@@ -80,6 +80,43 @@ GROUPS = [
 HAND_WRITTEN = {"c_CT_SheetData": "sheet_data_t", "c_CT_Row": "row_t", "c_CT_Cell": "cell_t",
                 "c_CT_Sst": "string_table_t"}
 
+# Attributes that only describe the rest of the document or the application that wrote it
+# (window geometry, version stamps, printer resolution, cached counts) and that the engine
+# never reads: a value that does not fit the schema type does not refuse the part, it is
+# kept as its text and written back as it was (until the engine sets a value of its own).
+# A count of the children of a list (an optional "count" on a type whose content is one
+# repeated element) is treated the same way, except that an unusable one is taken from the
+# children instead of kept.
+ADVISORY_ATTRIBUTES = {
+    "c_CT_BookView": {"xWindow", "yWindow", "windowWidth", "windowHeight", "tabRatio"},
+    "c_CT_WorkbookPr": {"defaultThemeVersion"},
+    "c_CT_CalcPr": {"calcId"},
+    "c_CT_SheetFormatPr": {"outlineLevelRow", "outlineLevelCol"},
+    "c_CT_PageBreak": {"manualBreakCount"},
+    "c_CT_PageSetup": {"horizontalDpi", "verticalDpi"},
+}
+
+
+def counted_children(info):
+    """The repeated slot whose size the optional count attribute states, or None."""
+    many = [s for s in info.slots if s.many]
+    if len(info.slots) != 1 or len(many) != 1:
+        return None
+    if not any(a.name == "count" and not a.ns and not a.required and a.vtype.kind.startswith("u")
+               for a in info.attributes):
+        return None
+    return many[0]
+
+
+def is_child_count(info, attribute):
+    return attribute.name == "count" and not attribute.ns and counted_children(info) is not None
+
+
+def is_advisory(info, attribute):
+    return (attribute.name in ADVISORY_ATTRIBUTES.get(info.name, ()) or is_child_count(info, attribute)) \
+        and attribute.vtype.kind != "string"
+
+
 CPP_TYPES = {
     "string": "std::wstring", "bool": "bool", "double": "double",
     "u8": "std::uint32_t", "u16": "std::uint32_t", "u32": "std::uint32_t", "u64": "std::uint64_t",
@@ -385,9 +422,16 @@ class Emitter:
             pub.append("    // %s attribute %s%s\n" % ("required" if a.required else "optional", a.name,
                                                         (" (default " + a.default + ")") if a.default else ""))
             pub.append("    const %s& get_%s() const { return m_%s; }\n" % (t, n, n))
-            pub.append("    void set_%s(const %s& value) { m_%s = value; m_has_%s = true; }\n" % (n, t, n, n))
+            if is_advisory(info, a) and not is_child_count(info, a):
+                # The text kept for a value that did not fit gives way to the value set.
+                drop = " drop_kept_%s();" % n
+                priv.append("    void drop_kept_%s() { if (m_foreign_) m_foreign_->remove_attribute(%s); }\n"
+                            % (n, cpp_string(self.qname(a.ns, a.name))))
+            else:
+                drop = ""
+            pub.append("    void set_%s(const %s& value) { m_%s = value; m_has_%s = true;%s }\n" % (n, t, n, n, drop))
             pub.append("    bool isset_%s() const { return m_has_%s; }\n" % (n, n))
-            pub.append("    void unset_%s() { m_%s = %s{%s}; m_has_%s = false; }\n" % (n, n, t, d, n))
+            pub.append("    void unset_%s() { m_%s = %s{%s}; m_has_%s = false;%s }\n" % (n, n, t, d, n, drop))
         if info.simple_content is not None:
             vt = info.simple_content
             t = self.cpp_type(vt)
@@ -528,14 +572,27 @@ class Emitter:
         out.append(self.root_check(info))
         out.append("    for (const auto& declaration : scanner.namespace_declarations())\n"
                    "        m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);\n")
+        counted = counted_children(info)
+        if counted is not None:
+            out.append("    bool recount = false;\n")
         out.append("    for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {\n"
                    "        lmx::elmx_error result = lmx::ELMX_OK;\n        int line = 0;\n"
                    "        switch (reader.tokenise(k_tokens, attribute.namespace_uri, attribute.local_name)) {\n")
         for a in info.attributes:
             n = names[("a", a.ns, a.name)]
             out.append("        case %d:\n            line = __LINE__;\n            result = %s;\n"
-                       "            m_has_%s = true;\n            break;\n"
+                       "            m_has_%s = true;\n"
                        % (self.tok(a.ns, a.name), self.read_call(a.vtype, "attribute.value", "m_" + n), n))
+            if is_child_count(info, a):
+                out.append("            // Advisory: a count that does not fit is taken from the children.\n"
+                           "            if (result != lmx::ELMX_OK) {\n                recount = true;\n"
+                           "                result = lmx::ELMX_OK;\n            }\n")
+            elif is_advisory(info, a):
+                out.append("            // Advisory: a value that does not fit is kept as its text.\n"
+                           "            if (result != lmx::ELMX_OK) {\n                unset_%s();\n"
+                           "                m_foreign_.create().add_attribute(attribute);\n"
+                           "                result = lmx::ELMX_OK;\n            }\n" % n)
+            out.append("            break;\n")
         out.append("        default:\n            if (!lmx::c_xml_reader::is_runtime_attribute(attribute))\n"
                    "                m_foreign_.create().add_attribute(attribute);\n            continue;\n        }\n"
                    "        if (result != lmx::ELMX_OK) return fail(reader, result, attribute.local_name, line);\n    }\n")
@@ -649,6 +706,11 @@ class Emitter:
                 out.append("    if (%s && (!m_foreign_ || m_foreign_->child_count() == 0))\n"
                            "        return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, %s, __LINE__);\n"
                            % (test, cpp_string(s.name)))
+        if counted is not None:
+            count = next(a for a in info.attributes if is_child_count(info, a))
+            out.append("    if (recount) m_%s = static_cast<%s>(m_%s.size());\n"
+                       % (names[("a", count.ns, count.name)], self.cpp_type(count.vtype),
+                          names[("s", counted.ns, counted.name)]))
         out.append("    return lmx::ELMX_OK;\n}\n\n")
         return "".join(out)
 

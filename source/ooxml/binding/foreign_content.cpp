@@ -1,5 +1,7 @@
 #include "ooxml/binding/foreign_content.h"
 
+#include <algorithm>
+
 namespace quire::ooxml {
 
 // Fragment records, each a kind letter followed by NUL-terminated fields (XML text can
@@ -20,6 +22,12 @@ void c_foreign::add_namespace(std::string_view prefix, std::string_view uri) {
 
 void c_foreign::add_attribute(const lmx::c_xml_attribute& attribute) {
     attributes_.emplace_back(std::string(attribute.qname), std::string(attribute.value));
+}
+
+void c_foreign::remove_attribute(std::string_view qname) {
+    attributes_.erase(std::remove_if(attributes_.begin(), attributes_.end(),
+                                     [&](const std::pair<std::string, std::string>& kept) { return kept.first == qname; }),
+                      attributes_.end());
 }
 
 lmx::elmx_error c_foreign::capture_child(lmx::c_xml_reader& reader, std::size_t position) {

@@ -18,6 +18,8 @@ class c_foreign {
 public:
     void add_namespace(std::string_view prefix, std::string_view uri);
     void add_attribute(const lmx::c_xml_attribute& attribute);
+    // Forgets a kept attribute (by qualified name) that a value of the bound class replaces.
+    void remove_attribute(std::string_view qname);
     // Records the element the reader stands on, through its end tag, to be written before
     // the known child number `position` (counted from 0) of its parent.
     lmx::elmx_error capture_child(lmx::c_xml_reader& reader, std::size_t position);

@@ -384,9 +384,12 @@ lmx::elmx_error cell_t<Types>::unmarshal_at(lmx::c_xml_reader& reader, std::uint
             result = read_enum(attribute.value, k_cell_type_names, 7, type);
             set_t(type);
         } else if (name == "cm" || name == "vm") {
+            // Metadata indexes the engine does not follow: one that does not fit is kept as its text.
             std::uint32_t value = 0;
-            result = read_integer_as<std::uint32_t>(attribute.value, value);
-            if (name == "cm") set_cm(value); else set_vm(value);
+            if (read_integer_as<std::uint32_t>(attribute.value, value) != lmx::ELMX_OK)
+                detail::keep_foreign_attribute(*this, attribute);
+            else if (name == "cm") set_cm(value);
+            else set_vm(value);
         } else if (name == "ph") {
             bool value = false;
             result = read_value(attribute.value, value);

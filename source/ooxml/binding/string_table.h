@@ -30,9 +30,13 @@ public:
     void reset() { *this = string_table_t(); }
     const c_foreign* foreign() const { return foreign_.get(); }
 
+    // count and uniqueCount only describe the table: a value that does not fit is not an
+    // error. uniqueCount is then taken from the entries; count (references from the cells)
+    // is left for the book to recount before it is written.
     std::uint32_t get_count() const { return count_; }
-    void set_count(std::uint32_t value) { count_ = value; has_count_ = true; }
+    void set_count(std::uint32_t value) { count_ = value; has_count_ = true; count_unknown_ = false; }
     bool isset_count() const { return has_count_; }
+    bool count_unknown() const { return count_unknown_; }
     std::uint32_t get_uniqueCount() const { return unique_count_; }
     void set_uniqueCount(std::uint32_t value) { unique_count_ = value; has_unique_count_ = true; }
     bool isset_uniqueCount() const { return has_unique_count_; }
@@ -57,7 +61,7 @@ private:
 
     std::vector<entry> entries_;
     std::uint32_t count_ = 0, unique_count_ = 0;
-    bool has_count_ = false, has_unique_count_ = false;
+    bool has_count_ = false, has_unique_count_ = false, count_unknown_ = false;
     c_owned<extension_list_type> extLst_;
     c_owned<c_foreign> foreign_;
 };
@@ -80,19 +84,18 @@ lmx::elmx_error string_table_t<Types>::unmarshal(lmx::c_xml_reader& reader, cons
         return sheet_data_failure(reader, lmx::ELMX_ELEMENT_NOT_FOUND, name);
     for (const auto& declaration : scanner.namespace_declarations())
         foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount_unique = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         const std::string_view local = attribute.local_name;
-        lmx::elmx_error result = lmx::ELMX_OK;
         if (attribute.namespace_uri.empty() && local == "count") {
-            result = read_integer_as<std::uint32_t>(attribute.value, count_);
-            has_count_ = true;
+            count_unknown_ = read_integer_as<std::uint32_t>(attribute.value, count_) != lmx::ELMX_OK;
+            has_count_ = !count_unknown_;
         } else if (attribute.namespace_uri.empty() && local == "uniqueCount") {
-            result = read_integer_as<std::uint32_t>(attribute.value, unique_count_);
+            recount_unique = read_integer_as<std::uint32_t>(attribute.value, unique_count_) != lmx::ELMX_OK;
             has_unique_count_ = true;
         } else if (!lmx::c_xml_reader::is_runtime_attribute(attribute)) {
             foreign_.create().add_attribute(attribute);
         }
-        if (result != lmx::ELMX_OK) return sheet_data_failure(reader, result, local);
     }
     std::size_t known = 0;
     int rank = -1;
@@ -126,6 +129,7 @@ lmx::elmx_error string_table_t<Types>::unmarshal(lmx::c_xml_reader& reader, cons
         if (result != lmx::ELMX_OK) return result;
         ++known;
     }
+    if (recount_unique) unique_count_ = static_cast<std::uint32_t>(entries_.size());
     return lmx::ELMX_OK;
 }
 

@@ -3319,6 +3319,7 @@ lmx::elmx_error c_CT_DataRefs::unmarshal(lmx::c_xml_reader& reader, const std::s
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -3327,6 +3328,11 @@ lmx::elmx_error c_CT_DataRefs::unmarshal(lmx::c_xml_reader& reader, const std::s
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -3367,6 +3373,7 @@ lmx::elmx_error c_CT_DataRefs::unmarshal(lmx::c_xml_reader& reader, const std::s
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_dataRef.size());
     return lmx::ELMX_OK;
 }
 
@@ -3572,6 +3579,7 @@ lmx::elmx_error c_CT_DataValidations::unmarshal(lmx::c_xml_reader& reader, const
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -3595,6 +3603,11 @@ lmx::elmx_error c_CT_DataValidations::unmarshal(lmx::c_xml_reader& reader, const
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -3637,6 +3650,7 @@ lmx::elmx_error c_CT_DataValidations::unmarshal(lmx::c_xml_reader& reader, const
     }
     if (m_dataValidation.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "dataValidation", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_dataValidation.size());
     return lmx::ELMX_OK;
 }
 

@@ -3435,9 +3435,9 @@ public:
     void unset_count() { m_count = std::uint32_t{0u}; m_has_count = false; }
     // optional attribute manualBreakCount (default 0)
     const std::uint32_t& get_manualBreakCount() const { return m_manualBreakCount; }
-    void set_manualBreakCount(const std::uint32_t& value) { m_manualBreakCount = value; m_has_manualBreakCount = true; }
+    void set_manualBreakCount(const std::uint32_t& value) { m_manualBreakCount = value; m_has_manualBreakCount = true; drop_kept_manualBreakCount(); }
     bool isset_manualBreakCount() const { return m_has_manualBreakCount; }
-    void unset_manualBreakCount() { m_manualBreakCount = std::uint32_t{0u}; m_has_manualBreakCount = false; }
+    void unset_manualBreakCount() { m_manualBreakCount = std::uint32_t{0u}; m_has_manualBreakCount = false; drop_kept_manualBreakCount(); }
     // optional element brk, repeated
     std::size_t size_brk() const { return m_brk.size(); }
     c_CT_Break& get_brk(std::size_t index) const { return *m_brk[index]; }
@@ -3450,6 +3450,7 @@ private:
     bool m_has_count = false;
     std::uint32_t m_manualBreakCount{0u};
     bool m_has_manualBreakCount = false;
+    void drop_kept_manualBreakCount() { if (m_foreign_) m_foreign_->remove_attribute("manualBreakCount"); }
     std::vector<quire::ooxml::c_owned<c_CT_Break>> m_brk;
     quire::ooxml::c_owned<quire::ooxml::c_foreign> m_foreign_;
 };
@@ -3619,14 +3620,14 @@ public:
     void unset_errors() { m_errors = int{0}; m_has_errors = false; }
     // optional attribute horizontalDpi (default 600)
     const std::uint32_t& get_horizontalDpi() const { return m_horizontalDpi; }
-    void set_horizontalDpi(const std::uint32_t& value) { m_horizontalDpi = value; m_has_horizontalDpi = true; }
+    void set_horizontalDpi(const std::uint32_t& value) { m_horizontalDpi = value; m_has_horizontalDpi = true; drop_kept_horizontalDpi(); }
     bool isset_horizontalDpi() const { return m_has_horizontalDpi; }
-    void unset_horizontalDpi() { m_horizontalDpi = std::uint32_t{600u}; m_has_horizontalDpi = false; }
+    void unset_horizontalDpi() { m_horizontalDpi = std::uint32_t{600u}; m_has_horizontalDpi = false; drop_kept_horizontalDpi(); }
     // optional attribute verticalDpi (default 600)
     const std::uint32_t& get_verticalDpi() const { return m_verticalDpi; }
-    void set_verticalDpi(const std::uint32_t& value) { m_verticalDpi = value; m_has_verticalDpi = true; }
+    void set_verticalDpi(const std::uint32_t& value) { m_verticalDpi = value; m_has_verticalDpi = true; drop_kept_verticalDpi(); }
     bool isset_verticalDpi() const { return m_has_verticalDpi; }
-    void unset_verticalDpi() { m_verticalDpi = std::uint32_t{600u}; m_has_verticalDpi = false; }
+    void unset_verticalDpi() { m_verticalDpi = std::uint32_t{600u}; m_has_verticalDpi = false; drop_kept_verticalDpi(); }
     // optional attribute copies (default 1)
     const std::uint32_t& get_copies() const { return m_copies; }
     void set_copies(const std::uint32_t& value) { m_copies = value; m_has_copies = true; }
@@ -3670,8 +3671,10 @@ private:
     bool m_has_errors = false;
     std::uint32_t m_horizontalDpi{600u};
     bool m_has_horizontalDpi = false;
+    void drop_kept_horizontalDpi() { if (m_foreign_) m_foreign_->remove_attribute("horizontalDpi"); }
     std::uint32_t m_verticalDpi{600u};
     bool m_has_verticalDpi = false;
+    void drop_kept_verticalDpi() { if (m_foreign_) m_foreign_->remove_attribute("verticalDpi"); }
     std::uint32_t m_copies{1u};
     bool m_has_copies = false;
     std::wstring m_id{};
@@ -4800,14 +4803,14 @@ public:
     void unset_thickBottom() { m_thickBottom = bool{false}; m_has_thickBottom = false; }
     // optional attribute outlineLevelRow (default 0)
     const std::uint32_t& get_outlineLevelRow() const { return m_outlineLevelRow; }
-    void set_outlineLevelRow(const std::uint32_t& value) { m_outlineLevelRow = value; m_has_outlineLevelRow = true; }
+    void set_outlineLevelRow(const std::uint32_t& value) { m_outlineLevelRow = value; m_has_outlineLevelRow = true; drop_kept_outlineLevelRow(); }
     bool isset_outlineLevelRow() const { return m_has_outlineLevelRow; }
-    void unset_outlineLevelRow() { m_outlineLevelRow = std::uint32_t{0u}; m_has_outlineLevelRow = false; }
+    void unset_outlineLevelRow() { m_outlineLevelRow = std::uint32_t{0u}; m_has_outlineLevelRow = false; drop_kept_outlineLevelRow(); }
     // optional attribute outlineLevelCol (default 0)
     const std::uint32_t& get_outlineLevelCol() const { return m_outlineLevelCol; }
-    void set_outlineLevelCol(const std::uint32_t& value) { m_outlineLevelCol = value; m_has_outlineLevelCol = true; }
+    void set_outlineLevelCol(const std::uint32_t& value) { m_outlineLevelCol = value; m_has_outlineLevelCol = true; drop_kept_outlineLevelCol(); }
     bool isset_outlineLevelCol() const { return m_has_outlineLevelCol; }
-    void unset_outlineLevelCol() { m_outlineLevelCol = std::uint32_t{0u}; m_has_outlineLevelCol = false; }
+    void unset_outlineLevelCol() { m_outlineLevelCol = std::uint32_t{0u}; m_has_outlineLevelCol = false; drop_kept_outlineLevelCol(); }
 private:
     std::uint32_t m_baseColWidth{8u};
     bool m_has_baseColWidth = false;
@@ -4825,8 +4828,10 @@ private:
     bool m_has_thickBottom = false;
     std::uint32_t m_outlineLevelRow{0u};
     bool m_has_outlineLevelRow = false;
+    void drop_kept_outlineLevelRow() { if (m_foreign_) m_foreign_->remove_attribute("outlineLevelRow"); }
     std::uint32_t m_outlineLevelCol{0u};
     bool m_has_outlineLevelCol = false;
+    void drop_kept_outlineLevelCol() { if (m_foreign_) m_foreign_->remove_attribute("outlineLevelCol"); }
     quire::ooxml::c_owned<quire::ooxml::c_foreign> m_foreign_;
 };
 

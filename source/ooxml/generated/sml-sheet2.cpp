@@ -1885,6 +1885,7 @@ lmx::elmx_error c_CT_MergeCells::unmarshal(lmx::c_xml_reader& reader, const std:
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1893,6 +1894,11 @@ lmx::elmx_error c_CT_MergeCells::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1935,6 +1941,7 @@ lmx::elmx_error c_CT_MergeCells::unmarshal(lmx::c_xml_reader& reader, const std:
     }
     if (m_mergeCell.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "mergeCell", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_mergeCell.size());
     return lmx::ELMX_OK;
 }
 
@@ -2464,6 +2471,7 @@ lmx::elmx_error c_CT_PageBreak::unmarshal(lmx::c_xml_reader& reader, const std::
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2472,11 +2480,22 @@ lmx::elmx_error c_CT_PageBreak::unmarshal(lmx::c_xml_reader& reader, const std::
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         case 259:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_manualBreakCount);
             m_has_manualBreakCount = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_manualBreakCount();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2517,6 +2536,7 @@ lmx::elmx_error c_CT_PageBreak::unmarshal(lmx::c_xml_reader& reader, const std::
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_brk.size());
     return lmx::ELMX_OK;
 }
 
@@ -2781,11 +2801,23 @@ lmx::elmx_error c_CT_PageSetup::unmarshal(lmx::c_xml_reader& reader, const std::
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_horizontalDpi);
             m_has_horizontalDpi = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_horizontalDpi();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 282:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_verticalDpi);
             m_has_verticalDpi = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_verticalDpi();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 283:
             line = __LINE__;

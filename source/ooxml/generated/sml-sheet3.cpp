@@ -371,6 +371,7 @@ lmx::elmx_error c_CT_PivotAreaReferences::unmarshal(lmx::c_xml_reader& reader, c
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -379,6 +380,11 @@ lmx::elmx_error c_CT_PivotAreaReferences::unmarshal(lmx::c_xml_reader& reader, c
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -421,6 +427,7 @@ lmx::elmx_error c_CT_PivotAreaReferences::unmarshal(lmx::c_xml_reader& reader, c
     }
     if (m_reference.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "reference", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_reference.size());
     return lmx::ELMX_OK;
 }
 
@@ -1488,6 +1495,7 @@ lmx::elmx_error c_CT_Scenario::unmarshal(lmx::c_xml_reader& reader, const std::s
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1511,6 +1519,11 @@ lmx::elmx_error c_CT_Scenario::unmarshal(lmx::c_xml_reader& reader, const std::s
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         case 372:
             line = __LINE__;
@@ -1564,6 +1577,7 @@ lmx::elmx_error c_CT_Scenario::unmarshal(lmx::c_xml_reader& reader, const std::s
     }
     if (m_inputCells.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "inputCells", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_inputCells.size());
     return lmx::ELMX_OK;
 }
 
@@ -1970,11 +1984,23 @@ lmx::elmx_error c_CT_SheetFormatPr::unmarshal(lmx::c_xml_reader& reader, const s
             line = __LINE__;
             result = read_integer_as<std::uint8_t>(attribute.value, m_outlineLevelRow);
             m_has_outlineLevelRow = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_outlineLevelRow();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 388:
             line = __LINE__;
             result = read_integer_as<std::uint8_t>(attribute.value, m_outlineLevelCol);
             m_has_outlineLevelCol = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_outlineLevelCol();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2993,6 +3019,7 @@ lmx::elmx_error c_CT_TableParts::unmarshal(lmx::c_xml_reader& reader, const std:
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -3001,6 +3028,11 @@ lmx::elmx_error c_CT_TableParts::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -3041,6 +3073,7 @@ lmx::elmx_error c_CT_TableParts::unmarshal(lmx::c_xml_reader& reader, const std:
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_tablePart.size());
     return lmx::ELMX_OK;
 }
 
@@ -3355,6 +3388,7 @@ lmx::elmx_error c_CT_WebPublishItems::unmarshal(lmx::c_xml_reader& reader, const
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -3363,6 +3397,11 @@ lmx::elmx_error c_CT_WebPublishItems::unmarshal(lmx::c_xml_reader& reader, const
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -3405,6 +3444,7 @@ lmx::elmx_error c_CT_WebPublishItems::unmarshal(lmx::c_xml_reader& reader, const
     }
     if (m_webPublishItem.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "webPublishItem", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_webPublishItem.size());
     return lmx::ELMX_OK;
 }
 

@@ -488,6 +488,7 @@ lmx::elmx_error c_CT_Borders::unmarshal(lmx::c_xml_reader& reader, const std::st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -496,6 +497,11 @@ lmx::elmx_error c_CT_Borders::unmarshal(lmx::c_xml_reader& reader, const std::st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -536,6 +542,7 @@ lmx::elmx_error c_CT_Borders::unmarshal(lmx::c_xml_reader& reader, const std::st
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_border.size());
     return lmx::ELMX_OK;
 }
 
@@ -835,6 +842,7 @@ lmx::elmx_error c_CT_CellStyleXfs::unmarshal(lmx::c_xml_reader& reader, const st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -843,6 +851,11 @@ lmx::elmx_error c_CT_CellStyleXfs::unmarshal(lmx::c_xml_reader& reader, const st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -885,6 +898,7 @@ lmx::elmx_error c_CT_CellStyleXfs::unmarshal(lmx::c_xml_reader& reader, const st
     }
     if (m_xf.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "xf", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_xf.size());
     return lmx::ELMX_OK;
 }
 
@@ -913,6 +927,7 @@ lmx::elmx_error c_CT_CellStyles::unmarshal(lmx::c_xml_reader& reader, const std:
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -921,6 +936,11 @@ lmx::elmx_error c_CT_CellStyles::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -963,6 +983,7 @@ lmx::elmx_error c_CT_CellStyles::unmarshal(lmx::c_xml_reader& reader, const std:
     }
     if (m_cellStyle.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "cellStyle", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_cellStyle.size());
     return lmx::ELMX_OK;
 }
 
@@ -991,6 +1012,7 @@ lmx::elmx_error c_CT_CellXfs::unmarshal(lmx::c_xml_reader& reader, const std::st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -999,6 +1021,11 @@ lmx::elmx_error c_CT_CellXfs::unmarshal(lmx::c_xml_reader& reader, const std::st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1041,6 +1068,7 @@ lmx::elmx_error c_CT_CellXfs::unmarshal(lmx::c_xml_reader& reader, const std::st
     }
     if (m_xf.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "xf", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_xf.size());
     return lmx::ELMX_OK;
 }
 
@@ -1379,6 +1407,7 @@ lmx::elmx_error c_CT_Dxfs::unmarshal(lmx::c_xml_reader& reader, const std::strin
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1387,6 +1416,11 @@ lmx::elmx_error c_CT_Dxfs::unmarshal(lmx::c_xml_reader& reader, const std::strin
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1427,6 +1461,7 @@ lmx::elmx_error c_CT_Dxfs::unmarshal(lmx::c_xml_reader& reader, const std::strin
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_dxf.size());
     return lmx::ELMX_OK;
 }
 
@@ -1663,6 +1698,7 @@ lmx::elmx_error c_CT_Fills::unmarshal(lmx::c_xml_reader& reader, const std::stri
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1671,6 +1707,11 @@ lmx::elmx_error c_CT_Fills::unmarshal(lmx::c_xml_reader& reader, const std::stri
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1711,6 +1752,7 @@ lmx::elmx_error c_CT_Fills::unmarshal(lmx::c_xml_reader& reader, const std::stri
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_fill.size());
     return lmx::ELMX_OK;
 }
 
@@ -2357,6 +2399,7 @@ lmx::elmx_error c_CT_Fonts::unmarshal(lmx::c_xml_reader& reader, const std::stri
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2365,6 +2408,11 @@ lmx::elmx_error c_CT_Fonts::unmarshal(lmx::c_xml_reader& reader, const std::stri
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2405,6 +2453,7 @@ lmx::elmx_error c_CT_Fonts::unmarshal(lmx::c_xml_reader& reader, const std::stri
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_font.size());
     return lmx::ELMX_OK;
 }
 
@@ -2881,6 +2930,7 @@ lmx::elmx_error c_CT_NumFmts::unmarshal(lmx::c_xml_reader& reader, const std::st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2889,6 +2939,11 @@ lmx::elmx_error c_CT_NumFmts::unmarshal(lmx::c_xml_reader& reader, const std::st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2929,6 +2984,7 @@ lmx::elmx_error c_CT_NumFmts::unmarshal(lmx::c_xml_reader& reader, const std::st
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_numFmt.size());
     return lmx::ELMX_OK;
 }
 
@@ -3305,6 +3361,7 @@ lmx::elmx_error c_CT_TableStyle::unmarshal(lmx::c_xml_reader& reader, const std:
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -3328,6 +3385,11 @@ lmx::elmx_error c_CT_TableStyle::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -3369,6 +3431,7 @@ lmx::elmx_error c_CT_TableStyle::unmarshal(lmx::c_xml_reader& reader, const std:
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_tableStyleElement.size());
     return lmx::ELMX_OK;
 }
 
@@ -3468,6 +3531,7 @@ lmx::elmx_error c_CT_TableStyles::unmarshal(lmx::c_xml_reader& reader, const std
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -3476,6 +3540,11 @@ lmx::elmx_error c_CT_TableStyles::unmarshal(lmx::c_xml_reader& reader, const std
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         case 108:
             line = __LINE__;
@@ -3526,6 +3595,7 @@ lmx::elmx_error c_CT_TableStyles::unmarshal(lmx::c_xml_reader& reader, const std
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_tableStyle.size());
     return lmx::ELMX_OK;
 }
 

@@ -1770,6 +1770,7 @@ lmx::elmx_error c_CT_TableColumns::unmarshal(lmx::c_xml_reader& reader, const st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1778,6 +1779,11 @@ lmx::elmx_error c_CT_TableColumns::unmarshal(lmx::c_xml_reader& reader, const st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1820,6 +1826,7 @@ lmx::elmx_error c_CT_TableColumns::unmarshal(lmx::c_xml_reader& reader, const st
     }
     if (m_tableColumn.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "tableColumn", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_tableColumn.size());
     return lmx::ELMX_OK;
 }
 

@@ -250,26 +250,56 @@ lmx::elmx_error c_CT_BookView::unmarshal(lmx::c_xml_reader& reader, const std::s
             line = __LINE__;
             result = read_integer_as<std::int32_t>(attribute.value, m_xWindow);
             m_has_xWindow = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_xWindow();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 18:
             line = __LINE__;
             result = read_integer_as<std::int32_t>(attribute.value, m_yWindow);
             m_has_yWindow = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_yWindow();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 19:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_windowWidth);
             m_has_windowWidth = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_windowWidth();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 20:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_windowHeight);
             m_has_windowHeight = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_windowHeight();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 21:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_tabRatio);
             m_has_tabRatio = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_tabRatio();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 22:
             line = __LINE__;
@@ -445,6 +475,12 @@ lmx::elmx_error c_CT_CalcPr::unmarshal(lmx::c_xml_reader& reader, const std::str
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_calcId);
             m_has_calcId = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_calcId();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 28:
             line = __LINE__;
@@ -2307,6 +2343,7 @@ lmx::elmx_error c_CT_WebPublishObjects::unmarshal(lmx::c_xml_reader& reader, con
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2315,6 +2352,11 @@ lmx::elmx_error c_CT_WebPublishObjects::unmarshal(lmx::c_xml_reader& reader, con
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2357,6 +2399,7 @@ lmx::elmx_error c_CT_WebPublishObjects::unmarshal(lmx::c_xml_reader& reader, con
     }
     if (m_webPublishObject.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "webPublishObject", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_webPublishObject.size());
     return lmx::ELMX_OK;
 }
 
@@ -2897,6 +2940,12 @@ lmx::elmx_error c_CT_WorkbookPr::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_defaultThemeVersion);
             m_has_defaultThemeVersion = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_defaultThemeVersion();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))

@@ -151,29 +151,29 @@ public:
     void unset_showSheetTabs() { m_showSheetTabs = bool{true}; m_has_showSheetTabs = false; }
     // optional attribute xWindow
     const std::int32_t& get_xWindow() const { return m_xWindow; }
-    void set_xWindow(const std::int32_t& value) { m_xWindow = value; m_has_xWindow = true; }
+    void set_xWindow(const std::int32_t& value) { m_xWindow = value; m_has_xWindow = true; drop_kept_xWindow(); }
     bool isset_xWindow() const { return m_has_xWindow; }
-    void unset_xWindow() { m_xWindow = std::int32_t{0}; m_has_xWindow = false; }
+    void unset_xWindow() { m_xWindow = std::int32_t{0}; m_has_xWindow = false; drop_kept_xWindow(); }
     // optional attribute yWindow
     const std::int32_t& get_yWindow() const { return m_yWindow; }
-    void set_yWindow(const std::int32_t& value) { m_yWindow = value; m_has_yWindow = true; }
+    void set_yWindow(const std::int32_t& value) { m_yWindow = value; m_has_yWindow = true; drop_kept_yWindow(); }
     bool isset_yWindow() const { return m_has_yWindow; }
-    void unset_yWindow() { m_yWindow = std::int32_t{0}; m_has_yWindow = false; }
+    void unset_yWindow() { m_yWindow = std::int32_t{0}; m_has_yWindow = false; drop_kept_yWindow(); }
     // optional attribute windowWidth
     const std::uint32_t& get_windowWidth() const { return m_windowWidth; }
-    void set_windowWidth(const std::uint32_t& value) { m_windowWidth = value; m_has_windowWidth = true; }
+    void set_windowWidth(const std::uint32_t& value) { m_windowWidth = value; m_has_windowWidth = true; drop_kept_windowWidth(); }
     bool isset_windowWidth() const { return m_has_windowWidth; }
-    void unset_windowWidth() { m_windowWidth = std::uint32_t{0}; m_has_windowWidth = false; }
+    void unset_windowWidth() { m_windowWidth = std::uint32_t{0}; m_has_windowWidth = false; drop_kept_windowWidth(); }
     // optional attribute windowHeight
     const std::uint32_t& get_windowHeight() const { return m_windowHeight; }
-    void set_windowHeight(const std::uint32_t& value) { m_windowHeight = value; m_has_windowHeight = true; }
+    void set_windowHeight(const std::uint32_t& value) { m_windowHeight = value; m_has_windowHeight = true; drop_kept_windowHeight(); }
     bool isset_windowHeight() const { return m_has_windowHeight; }
-    void unset_windowHeight() { m_windowHeight = std::uint32_t{0}; m_has_windowHeight = false; }
+    void unset_windowHeight() { m_windowHeight = std::uint32_t{0}; m_has_windowHeight = false; drop_kept_windowHeight(); }
     // optional attribute tabRatio (default 600)
     const std::uint32_t& get_tabRatio() const { return m_tabRatio; }
-    void set_tabRatio(const std::uint32_t& value) { m_tabRatio = value; m_has_tabRatio = true; }
+    void set_tabRatio(const std::uint32_t& value) { m_tabRatio = value; m_has_tabRatio = true; drop_kept_tabRatio(); }
     bool isset_tabRatio() const { return m_has_tabRatio; }
-    void unset_tabRatio() { m_tabRatio = std::uint32_t{600u}; m_has_tabRatio = false; }
+    void unset_tabRatio() { m_tabRatio = std::uint32_t{600u}; m_has_tabRatio = false; drop_kept_tabRatio(); }
     // optional attribute firstSheet (default 0)
     const std::uint32_t& get_firstSheet() const { return m_firstSheet; }
     void set_firstSheet(const std::uint32_t& value) { m_firstSheet = value; m_has_firstSheet = true; }
@@ -208,14 +208,19 @@ private:
     bool m_has_showSheetTabs = false;
     std::int32_t m_xWindow{0};
     bool m_has_xWindow = false;
+    void drop_kept_xWindow() { if (m_foreign_) m_foreign_->remove_attribute("xWindow"); }
     std::int32_t m_yWindow{0};
     bool m_has_yWindow = false;
+    void drop_kept_yWindow() { if (m_foreign_) m_foreign_->remove_attribute("yWindow"); }
     std::uint32_t m_windowWidth{0};
     bool m_has_windowWidth = false;
+    void drop_kept_windowWidth() { if (m_foreign_) m_foreign_->remove_attribute("windowWidth"); }
     std::uint32_t m_windowHeight{0};
     bool m_has_windowHeight = false;
+    void drop_kept_windowHeight() { if (m_foreign_) m_foreign_->remove_attribute("windowHeight"); }
     std::uint32_t m_tabRatio{600u};
     bool m_has_tabRatio = false;
+    void drop_kept_tabRatio() { if (m_foreign_) m_foreign_->remove_attribute("tabRatio"); }
     std::uint32_t m_firstSheet{0u};
     bool m_has_firstSheet = false;
     std::uint32_t m_activeTab{0u};
@@ -256,9 +261,9 @@ public:
     const quire::ooxml::c_foreign* foreign() const { return m_foreign_.get(); }
     // optional attribute calcId
     const std::uint32_t& get_calcId() const { return m_calcId; }
-    void set_calcId(const std::uint32_t& value) { m_calcId = value; m_has_calcId = true; }
+    void set_calcId(const std::uint32_t& value) { m_calcId = value; m_has_calcId = true; drop_kept_calcId(); }
     bool isset_calcId() const { return m_has_calcId; }
-    void unset_calcId() { m_calcId = std::uint32_t{0}; m_has_calcId = false; }
+    void unset_calcId() { m_calcId = std::uint32_t{0}; m_has_calcId = false; drop_kept_calcId(); }
     // optional attribute calcMode (default auto)
     const int& get_calcMode() const { return m_calcMode; }
     void set_calcMode(const int& value) { m_calcMode = value; m_has_calcMode = true; }
@@ -322,6 +327,7 @@ public:
 private:
     std::uint32_t m_calcId{0};
     bool m_has_calcId = false;
+    void drop_kept_calcId() { if (m_foreign_) m_foreign_->remove_attribute("calcId"); }
     int m_calcMode{1};
     bool m_has_calcMode = false;
     bool m_fullCalcOnLoad{false};
@@ -1576,9 +1582,9 @@ public:
     void unset_refreshAllConnections() { m_refreshAllConnections = bool{false}; m_has_refreshAllConnections = false; }
     // optional attribute defaultThemeVersion
     const std::uint32_t& get_defaultThemeVersion() const { return m_defaultThemeVersion; }
-    void set_defaultThemeVersion(const std::uint32_t& value) { m_defaultThemeVersion = value; m_has_defaultThemeVersion = true; }
+    void set_defaultThemeVersion(const std::uint32_t& value) { m_defaultThemeVersion = value; m_has_defaultThemeVersion = true; drop_kept_defaultThemeVersion(); }
     bool isset_defaultThemeVersion() const { return m_has_defaultThemeVersion; }
-    void unset_defaultThemeVersion() { m_defaultThemeVersion = std::uint32_t{0}; m_has_defaultThemeVersion = false; }
+    void unset_defaultThemeVersion() { m_defaultThemeVersion = std::uint32_t{0}; m_has_defaultThemeVersion = false; drop_kept_defaultThemeVersion(); }
 private:
     bool m_date1904{false};
     bool m_has_date1904 = false;
@@ -1616,6 +1622,7 @@ private:
     bool m_has_refreshAllConnections = false;
     std::uint32_t m_defaultThemeVersion{0};
     bool m_has_defaultThemeVersion = false;
+    void drop_kept_defaultThemeVersion() { if (m_foreign_) m_foreign_->remove_attribute("defaultThemeVersion"); }
     quire::ooxml::c_owned<quire::ooxml::c_foreign> m_foreign_;
 };
 

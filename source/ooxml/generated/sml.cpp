@@ -1042,26 +1042,56 @@ lmx::elmx_error c_CT_BookView::unmarshal(lmx::c_xml_reader& reader, const std::s
             line = __LINE__;
             result = read_integer_as<std::int32_t>(attribute.value, m_xWindow);
             m_has_xWindow = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_xWindow();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 23:
             line = __LINE__;
             result = read_integer_as<std::int32_t>(attribute.value, m_yWindow);
             m_has_yWindow = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_yWindow();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 24:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_windowWidth);
             m_has_windowWidth = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_windowWidth();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 25:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_windowHeight);
             m_has_windowHeight = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_windowHeight();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 26:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_tabRatio);
             m_has_tabRatio = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_tabRatio();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 27:
             line = __LINE__;
@@ -1552,6 +1582,7 @@ lmx::elmx_error c_CT_Borders::unmarshal(lmx::c_xml_reader& reader, const std::st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1560,6 +1591,11 @@ lmx::elmx_error c_CT_Borders::unmarshal(lmx::c_xml_reader& reader, const std::st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1600,6 +1636,7 @@ lmx::elmx_error c_CT_Borders::unmarshal(lmx::c_xml_reader& reader, const std::st
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_border.size());
     return lmx::ELMX_OK;
 }
 
@@ -1715,6 +1752,12 @@ lmx::elmx_error c_CT_CalcPr::unmarshal(lmx::c_xml_reader& reader, const std::str
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_calcId);
             m_has_calcId = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_calcId();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 54:
             line = __LINE__;
@@ -2447,6 +2490,7 @@ lmx::elmx_error c_CT_CellStyleXfs::unmarshal(lmx::c_xml_reader& reader, const st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2455,6 +2499,11 @@ lmx::elmx_error c_CT_CellStyleXfs::unmarshal(lmx::c_xml_reader& reader, const st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2497,6 +2546,7 @@ lmx::elmx_error c_CT_CellStyleXfs::unmarshal(lmx::c_xml_reader& reader, const st
     }
     if (m_xf.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "xf", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_xf.size());
     return lmx::ELMX_OK;
 }
 
@@ -2525,6 +2575,7 @@ lmx::elmx_error c_CT_CellStyles::unmarshal(lmx::c_xml_reader& reader, const std:
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2533,6 +2584,11 @@ lmx::elmx_error c_CT_CellStyles::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2575,6 +2631,7 @@ lmx::elmx_error c_CT_CellStyles::unmarshal(lmx::c_xml_reader& reader, const std:
     }
     if (m_cellStyle.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "cellStyle", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_cellStyle.size());
     return lmx::ELMX_OK;
 }
 
@@ -2731,6 +2788,7 @@ lmx::elmx_error c_CT_CellXfs::unmarshal(lmx::c_xml_reader& reader, const std::st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2739,6 +2797,11 @@ lmx::elmx_error c_CT_CellXfs::unmarshal(lmx::c_xml_reader& reader, const std::st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2781,6 +2844,7 @@ lmx::elmx_error c_CT_CellXfs::unmarshal(lmx::c_xml_reader& reader, const std::st
     }
     if (m_xf.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "xf", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_xf.size());
     return lmx::ELMX_OK;
 }
 

@@ -850,29 +850,29 @@ public:
     void unset_showSheetTabs() { m_showSheetTabs = bool{true}; m_has_showSheetTabs = false; }
     // optional attribute xWindow
     const std::int32_t& get_xWindow() const { return m_xWindow; }
-    void set_xWindow(const std::int32_t& value) { m_xWindow = value; m_has_xWindow = true; }
+    void set_xWindow(const std::int32_t& value) { m_xWindow = value; m_has_xWindow = true; drop_kept_xWindow(); }
     bool isset_xWindow() const { return m_has_xWindow; }
-    void unset_xWindow() { m_xWindow = std::int32_t{0}; m_has_xWindow = false; }
+    void unset_xWindow() { m_xWindow = std::int32_t{0}; m_has_xWindow = false; drop_kept_xWindow(); }
     // optional attribute yWindow
     const std::int32_t& get_yWindow() const { return m_yWindow; }
-    void set_yWindow(const std::int32_t& value) { m_yWindow = value; m_has_yWindow = true; }
+    void set_yWindow(const std::int32_t& value) { m_yWindow = value; m_has_yWindow = true; drop_kept_yWindow(); }
     bool isset_yWindow() const { return m_has_yWindow; }
-    void unset_yWindow() { m_yWindow = std::int32_t{0}; m_has_yWindow = false; }
+    void unset_yWindow() { m_yWindow = std::int32_t{0}; m_has_yWindow = false; drop_kept_yWindow(); }
     // optional attribute windowWidth
     const std::uint32_t& get_windowWidth() const { return m_windowWidth; }
-    void set_windowWidth(const std::uint32_t& value) { m_windowWidth = value; m_has_windowWidth = true; }
+    void set_windowWidth(const std::uint32_t& value) { m_windowWidth = value; m_has_windowWidth = true; drop_kept_windowWidth(); }
     bool isset_windowWidth() const { return m_has_windowWidth; }
-    void unset_windowWidth() { m_windowWidth = std::uint32_t{0}; m_has_windowWidth = false; }
+    void unset_windowWidth() { m_windowWidth = std::uint32_t{0}; m_has_windowWidth = false; drop_kept_windowWidth(); }
     // optional attribute windowHeight
     const std::uint32_t& get_windowHeight() const { return m_windowHeight; }
-    void set_windowHeight(const std::uint32_t& value) { m_windowHeight = value; m_has_windowHeight = true; }
+    void set_windowHeight(const std::uint32_t& value) { m_windowHeight = value; m_has_windowHeight = true; drop_kept_windowHeight(); }
     bool isset_windowHeight() const { return m_has_windowHeight; }
-    void unset_windowHeight() { m_windowHeight = std::uint32_t{0}; m_has_windowHeight = false; }
+    void unset_windowHeight() { m_windowHeight = std::uint32_t{0}; m_has_windowHeight = false; drop_kept_windowHeight(); }
     // optional attribute tabRatio (default 600)
     const std::uint32_t& get_tabRatio() const { return m_tabRatio; }
-    void set_tabRatio(const std::uint32_t& value) { m_tabRatio = value; m_has_tabRatio = true; }
+    void set_tabRatio(const std::uint32_t& value) { m_tabRatio = value; m_has_tabRatio = true; drop_kept_tabRatio(); }
     bool isset_tabRatio() const { return m_has_tabRatio; }
-    void unset_tabRatio() { m_tabRatio = std::uint32_t{600u}; m_has_tabRatio = false; }
+    void unset_tabRatio() { m_tabRatio = std::uint32_t{600u}; m_has_tabRatio = false; drop_kept_tabRatio(); }
     // optional attribute firstSheet (default 0)
     const std::uint32_t& get_firstSheet() const { return m_firstSheet; }
     void set_firstSheet(const std::uint32_t& value) { m_firstSheet = value; m_has_firstSheet = true; }
@@ -907,14 +907,19 @@ private:
     bool m_has_showSheetTabs = false;
     std::int32_t m_xWindow{0};
     bool m_has_xWindow = false;
+    void drop_kept_xWindow() { if (m_foreign_) m_foreign_->remove_attribute("xWindow"); }
     std::int32_t m_yWindow{0};
     bool m_has_yWindow = false;
+    void drop_kept_yWindow() { if (m_foreign_) m_foreign_->remove_attribute("yWindow"); }
     std::uint32_t m_windowWidth{0};
     bool m_has_windowWidth = false;
+    void drop_kept_windowWidth() { if (m_foreign_) m_foreign_->remove_attribute("windowWidth"); }
     std::uint32_t m_windowHeight{0};
     bool m_has_windowHeight = false;
+    void drop_kept_windowHeight() { if (m_foreign_) m_foreign_->remove_attribute("windowHeight"); }
     std::uint32_t m_tabRatio{600u};
     bool m_has_tabRatio = false;
+    void drop_kept_tabRatio() { if (m_foreign_) m_foreign_->remove_attribute("tabRatio"); }
     std::uint32_t m_firstSheet{0u};
     bool m_has_firstSheet = false;
     std::uint32_t m_activeTab{0u};
@@ -1170,9 +1175,9 @@ public:
     const quire::ooxml::c_foreign* foreign() const { return m_foreign_.get(); }
     // optional attribute calcId
     const std::uint32_t& get_calcId() const { return m_calcId; }
-    void set_calcId(const std::uint32_t& value) { m_calcId = value; m_has_calcId = true; }
+    void set_calcId(const std::uint32_t& value) { m_calcId = value; m_has_calcId = true; drop_kept_calcId(); }
     bool isset_calcId() const { return m_has_calcId; }
-    void unset_calcId() { m_calcId = std::uint32_t{0}; m_has_calcId = false; }
+    void unset_calcId() { m_calcId = std::uint32_t{0}; m_has_calcId = false; drop_kept_calcId(); }
     // optional attribute calcMode (default auto)
     const int& get_calcMode() const { return m_calcMode; }
     void set_calcMode(const int& value) { m_calcMode = value; m_has_calcMode = true; }
@@ -1236,6 +1241,7 @@ public:
 private:
     std::uint32_t m_calcId{0};
     bool m_has_calcId = false;
+    void drop_kept_calcId() { if (m_foreign_) m_foreign_->remove_attribute("calcId"); }
     int m_calcMode{1};
     bool m_has_calcMode = false;
     bool m_fullCalcOnLoad{false};
@@ -5673,9 +5679,9 @@ public:
     void unset_count() { m_count = std::uint32_t{0u}; m_has_count = false; }
     // optional attribute manualBreakCount (default 0)
     const std::uint32_t& get_manualBreakCount() const { return m_manualBreakCount; }
-    void set_manualBreakCount(const std::uint32_t& value) { m_manualBreakCount = value; m_has_manualBreakCount = true; }
+    void set_manualBreakCount(const std::uint32_t& value) { m_manualBreakCount = value; m_has_manualBreakCount = true; drop_kept_manualBreakCount(); }
     bool isset_manualBreakCount() const { return m_has_manualBreakCount; }
-    void unset_manualBreakCount() { m_manualBreakCount = std::uint32_t{0u}; m_has_manualBreakCount = false; }
+    void unset_manualBreakCount() { m_manualBreakCount = std::uint32_t{0u}; m_has_manualBreakCount = false; drop_kept_manualBreakCount(); }
     // optional element brk, repeated
     std::size_t size_brk() const { return m_brk.size(); }
     c_CT_Break& get_brk(std::size_t index) const { return *m_brk[index]; }
@@ -5688,6 +5694,7 @@ private:
     bool m_has_count = false;
     std::uint32_t m_manualBreakCount{0u};
     bool m_has_manualBreakCount = false;
+    void drop_kept_manualBreakCount() { if (m_foreign_) m_foreign_->remove_attribute("manualBreakCount"); }
     std::vector<quire::ooxml::c_owned<c_CT_Break>> m_brk;
     quire::ooxml::c_owned<quire::ooxml::c_foreign> m_foreign_;
 };
@@ -5857,14 +5864,14 @@ public:
     void unset_errors() { m_errors = int{0}; m_has_errors = false; }
     // optional attribute horizontalDpi (default 600)
     const std::uint32_t& get_horizontalDpi() const { return m_horizontalDpi; }
-    void set_horizontalDpi(const std::uint32_t& value) { m_horizontalDpi = value; m_has_horizontalDpi = true; }
+    void set_horizontalDpi(const std::uint32_t& value) { m_horizontalDpi = value; m_has_horizontalDpi = true; drop_kept_horizontalDpi(); }
     bool isset_horizontalDpi() const { return m_has_horizontalDpi; }
-    void unset_horizontalDpi() { m_horizontalDpi = std::uint32_t{600u}; m_has_horizontalDpi = false; }
+    void unset_horizontalDpi() { m_horizontalDpi = std::uint32_t{600u}; m_has_horizontalDpi = false; drop_kept_horizontalDpi(); }
     // optional attribute verticalDpi (default 600)
     const std::uint32_t& get_verticalDpi() const { return m_verticalDpi; }
-    void set_verticalDpi(const std::uint32_t& value) { m_verticalDpi = value; m_has_verticalDpi = true; }
+    void set_verticalDpi(const std::uint32_t& value) { m_verticalDpi = value; m_has_verticalDpi = true; drop_kept_verticalDpi(); }
     bool isset_verticalDpi() const { return m_has_verticalDpi; }
-    void unset_verticalDpi() { m_verticalDpi = std::uint32_t{600u}; m_has_verticalDpi = false; }
+    void unset_verticalDpi() { m_verticalDpi = std::uint32_t{600u}; m_has_verticalDpi = false; drop_kept_verticalDpi(); }
     // optional attribute copies (default 1)
     const std::uint32_t& get_copies() const { return m_copies; }
     void set_copies(const std::uint32_t& value) { m_copies = value; m_has_copies = true; }
@@ -5908,8 +5915,10 @@ private:
     bool m_has_errors = false;
     std::uint32_t m_horizontalDpi{600u};
     bool m_has_horizontalDpi = false;
+    void drop_kept_horizontalDpi() { if (m_foreign_) m_foreign_->remove_attribute("horizontalDpi"); }
     std::uint32_t m_verticalDpi{600u};
     bool m_has_verticalDpi = false;
+    void drop_kept_verticalDpi() { if (m_foreign_) m_foreign_->remove_attribute("verticalDpi"); }
     std::uint32_t m_copies{1u};
     bool m_has_copies = false;
     std::wstring m_id{};
@@ -7176,14 +7185,14 @@ public:
     void unset_thickBottom() { m_thickBottom = bool{false}; m_has_thickBottom = false; }
     // optional attribute outlineLevelRow (default 0)
     const std::uint32_t& get_outlineLevelRow() const { return m_outlineLevelRow; }
-    void set_outlineLevelRow(const std::uint32_t& value) { m_outlineLevelRow = value; m_has_outlineLevelRow = true; }
+    void set_outlineLevelRow(const std::uint32_t& value) { m_outlineLevelRow = value; m_has_outlineLevelRow = true; drop_kept_outlineLevelRow(); }
     bool isset_outlineLevelRow() const { return m_has_outlineLevelRow; }
-    void unset_outlineLevelRow() { m_outlineLevelRow = std::uint32_t{0u}; m_has_outlineLevelRow = false; }
+    void unset_outlineLevelRow() { m_outlineLevelRow = std::uint32_t{0u}; m_has_outlineLevelRow = false; drop_kept_outlineLevelRow(); }
     // optional attribute outlineLevelCol (default 0)
     const std::uint32_t& get_outlineLevelCol() const { return m_outlineLevelCol; }
-    void set_outlineLevelCol(const std::uint32_t& value) { m_outlineLevelCol = value; m_has_outlineLevelCol = true; }
+    void set_outlineLevelCol(const std::uint32_t& value) { m_outlineLevelCol = value; m_has_outlineLevelCol = true; drop_kept_outlineLevelCol(); }
     bool isset_outlineLevelCol() const { return m_has_outlineLevelCol; }
-    void unset_outlineLevelCol() { m_outlineLevelCol = std::uint32_t{0u}; m_has_outlineLevelCol = false; }
+    void unset_outlineLevelCol() { m_outlineLevelCol = std::uint32_t{0u}; m_has_outlineLevelCol = false; drop_kept_outlineLevelCol(); }
 private:
     std::uint32_t m_baseColWidth{8u};
     bool m_has_baseColWidth = false;
@@ -7201,8 +7210,10 @@ private:
     bool m_has_thickBottom = false;
     std::uint32_t m_outlineLevelRow{0u};
     bool m_has_outlineLevelRow = false;
+    void drop_kept_outlineLevelRow() { if (m_foreign_) m_foreign_->remove_attribute("outlineLevelRow"); }
     std::uint32_t m_outlineLevelCol{0u};
     bool m_has_outlineLevelCol = false;
+    void drop_kept_outlineLevelCol() { if (m_foreign_) m_foreign_->remove_attribute("outlineLevelCol"); }
     quire::ooxml::c_owned<quire::ooxml::c_foreign> m_foreign_;
 };
 
@@ -9153,9 +9164,9 @@ public:
     void unset_refreshAllConnections() { m_refreshAllConnections = bool{false}; m_has_refreshAllConnections = false; }
     // optional attribute defaultThemeVersion
     const std::uint32_t& get_defaultThemeVersion() const { return m_defaultThemeVersion; }
-    void set_defaultThemeVersion(const std::uint32_t& value) { m_defaultThemeVersion = value; m_has_defaultThemeVersion = true; }
+    void set_defaultThemeVersion(const std::uint32_t& value) { m_defaultThemeVersion = value; m_has_defaultThemeVersion = true; drop_kept_defaultThemeVersion(); }
     bool isset_defaultThemeVersion() const { return m_has_defaultThemeVersion; }
-    void unset_defaultThemeVersion() { m_defaultThemeVersion = std::uint32_t{0}; m_has_defaultThemeVersion = false; }
+    void unset_defaultThemeVersion() { m_defaultThemeVersion = std::uint32_t{0}; m_has_defaultThemeVersion = false; drop_kept_defaultThemeVersion(); }
 private:
     bool m_date1904{false};
     bool m_has_date1904 = false;
@@ -9193,6 +9204,7 @@ private:
     bool m_has_refreshAllConnections = false;
     std::uint32_t m_defaultThemeVersion{0};
     bool m_has_defaultThemeVersion = false;
+    void drop_kept_defaultThemeVersion() { if (m_foreign_) m_foreign_->remove_attribute("defaultThemeVersion"); }
     quire::ooxml::c_owned<quire::ooxml::c_foreign> m_foreign_;
 };
 

@@ -1578,6 +1578,7 @@ lmx::elmx_error c_CT_DataRefs::unmarshal(lmx::c_xml_reader& reader, const std::s
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1586,6 +1587,11 @@ lmx::elmx_error c_CT_DataRefs::unmarshal(lmx::c_xml_reader& reader, const std::s
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1626,6 +1632,7 @@ lmx::elmx_error c_CT_DataRefs::unmarshal(lmx::c_xml_reader& reader, const std::s
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_dataRef.size());
     return lmx::ELMX_OK;
 }
 
@@ -1831,6 +1838,7 @@ lmx::elmx_error c_CT_DataValidations::unmarshal(lmx::c_xml_reader& reader, const
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1854,6 +1862,11 @@ lmx::elmx_error c_CT_DataValidations::unmarshal(lmx::c_xml_reader& reader, const
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1896,6 +1909,7 @@ lmx::elmx_error c_CT_DataValidations::unmarshal(lmx::c_xml_reader& reader, const
     }
     if (m_dataValidation.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "dataValidation", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_dataValidation.size());
     return lmx::ELMX_OK;
 }
 
@@ -2588,6 +2602,7 @@ lmx::elmx_error c_CT_Dxfs::unmarshal(lmx::c_xml_reader& reader, const std::strin
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2596,6 +2611,11 @@ lmx::elmx_error c_CT_Dxfs::unmarshal(lmx::c_xml_reader& reader, const std::strin
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2636,6 +2656,7 @@ lmx::elmx_error c_CT_Dxfs::unmarshal(lmx::c_xml_reader& reader, const std::strin
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_dxf.size());
     return lmx::ELMX_OK;
 }
 
@@ -3323,6 +3344,7 @@ lmx::elmx_error c_CT_Fills::unmarshal(lmx::c_xml_reader& reader, const std::stri
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -3331,6 +3353,11 @@ lmx::elmx_error c_CT_Fills::unmarshal(lmx::c_xml_reader& reader, const std::stri
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -3371,6 +3398,7 @@ lmx::elmx_error c_CT_Fills::unmarshal(lmx::c_xml_reader& reader, const std::stri
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_fill.size());
     return lmx::ELMX_OK;
 }
 

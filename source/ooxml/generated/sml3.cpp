@@ -911,6 +911,7 @@ lmx::elmx_error c_CT_Fonts::unmarshal(lmx::c_xml_reader& reader, const std::stri
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -919,6 +920,11 @@ lmx::elmx_error c_CT_Fonts::unmarshal(lmx::c_xml_reader& reader, const std::stri
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -959,6 +965,7 @@ lmx::elmx_error c_CT_Fonts::unmarshal(lmx::c_xml_reader& reader, const std::stri
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_font.size());
     return lmx::ELMX_OK;
 }
 
@@ -2611,6 +2618,7 @@ lmx::elmx_error c_CT_MergeCells::unmarshal(lmx::c_xml_reader& reader, const std:
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2619,6 +2627,11 @@ lmx::elmx_error c_CT_MergeCells::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2661,6 +2674,7 @@ lmx::elmx_error c_CT_MergeCells::unmarshal(lmx::c_xml_reader& reader, const std:
     }
     if (m_mergeCell.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "mergeCell", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_mergeCell.size());
     return lmx::ELMX_OK;
 }
 
@@ -2752,6 +2766,7 @@ lmx::elmx_error c_CT_NumFmts::unmarshal(lmx::c_xml_reader& reader, const std::st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2760,6 +2775,11 @@ lmx::elmx_error c_CT_NumFmts::unmarshal(lmx::c_xml_reader& reader, const std::st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2800,6 +2820,7 @@ lmx::elmx_error c_CT_NumFmts::unmarshal(lmx::c_xml_reader& reader, const std::st
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_numFmt.size());
     return lmx::ELMX_OK;
 }
 

@@ -104,6 +104,7 @@ lmx::elmx_error c_CT_PageBreak::unmarshal(lmx::c_xml_reader& reader, const std::
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -112,11 +113,22 @@ lmx::elmx_error c_CT_PageBreak::unmarshal(lmx::c_xml_reader& reader, const std::
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         case 402:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_manualBreakCount);
             m_has_manualBreakCount = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_manualBreakCount();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -157,6 +169,7 @@ lmx::elmx_error c_CT_PageBreak::unmarshal(lmx::c_xml_reader& reader, const std::
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_brk.size());
     return lmx::ELMX_OK;
 }
 
@@ -421,11 +434,23 @@ lmx::elmx_error c_CT_PageSetup::unmarshal(lmx::c_xml_reader& reader, const std::
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_horizontalDpi);
             m_has_horizontalDpi = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_horizontalDpi();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 422:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_verticalDpi);
             m_has_verticalDpi = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_verticalDpi();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 423:
             line = __LINE__;
@@ -1163,6 +1188,7 @@ lmx::elmx_error c_CT_PivotAreaReferences::unmarshal(lmx::c_xml_reader& reader, c
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1171,6 +1197,11 @@ lmx::elmx_error c_CT_PivotAreaReferences::unmarshal(lmx::c_xml_reader& reader, c
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1213,6 +1244,7 @@ lmx::elmx_error c_CT_PivotAreaReferences::unmarshal(lmx::c_xml_reader& reader, c
     }
     if (m_reference.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "reference", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_reference.size());
     return lmx::ELMX_OK;
 }
 
@@ -2470,6 +2502,7 @@ lmx::elmx_error c_CT_Scenario::unmarshal(lmx::c_xml_reader& reader, const std::s
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2493,6 +2526,11 @@ lmx::elmx_error c_CT_Scenario::unmarshal(lmx::c_xml_reader& reader, const std::s
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         case 499:
             line = __LINE__;
@@ -2546,6 +2584,7 @@ lmx::elmx_error c_CT_Scenario::unmarshal(lmx::c_xml_reader& reader, const std::s
     }
     if (m_inputCells.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "inputCells", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_inputCells.size());
     return lmx::ELMX_OK;
 }
 
@@ -3028,11 +3067,23 @@ lmx::elmx_error c_CT_SheetFormatPr::unmarshal(lmx::c_xml_reader& reader, const s
             line = __LINE__;
             result = read_integer_as<std::uint8_t>(attribute.value, m_outlineLevelRow);
             m_has_outlineLevelRow = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_outlineLevelRow();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         case 514:
             line = __LINE__;
             result = read_integer_as<std::uint8_t>(attribute.value, m_outlineLevelCol);
             m_has_outlineLevelCol = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_outlineLevelCol();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))

@@ -1308,6 +1308,7 @@ lmx::elmx_error c_CT_TableColumns::unmarshal(lmx::c_xml_reader& reader, const st
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1316,6 +1317,11 @@ lmx::elmx_error c_CT_TableColumns::unmarshal(lmx::c_xml_reader& reader, const st
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1358,6 +1364,7 @@ lmx::elmx_error c_CT_TableColumns::unmarshal(lmx::c_xml_reader& reader, const st
     }
     if (m_tableColumn.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "tableColumn", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_tableColumn.size());
     return lmx::ELMX_OK;
 }
 
@@ -1487,6 +1494,7 @@ lmx::elmx_error c_CT_TableParts::unmarshal(lmx::c_xml_reader& reader, const std:
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1495,6 +1503,11 @@ lmx::elmx_error c_CT_TableParts::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1535,6 +1548,7 @@ lmx::elmx_error c_CT_TableParts::unmarshal(lmx::c_xml_reader& reader, const std:
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_tablePart.size());
     return lmx::ELMX_OK;
 }
 
@@ -1563,6 +1577,7 @@ lmx::elmx_error c_CT_TableStyle::unmarshal(lmx::c_xml_reader& reader, const std:
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1586,6 +1601,11 @@ lmx::elmx_error c_CT_TableStyle::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -1627,6 +1647,7 @@ lmx::elmx_error c_CT_TableStyle::unmarshal(lmx::c_xml_reader& reader, const std:
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_tableStyleElement.size());
     return lmx::ELMX_OK;
 }
 
@@ -1805,6 +1826,7 @@ lmx::elmx_error c_CT_TableStyles::unmarshal(lmx::c_xml_reader& reader, const std
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -1813,6 +1835,11 @@ lmx::elmx_error c_CT_TableStyles::unmarshal(lmx::c_xml_reader& reader, const std
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         case 616:
             line = __LINE__;
@@ -1863,6 +1890,7 @@ lmx::elmx_error c_CT_TableStyles::unmarshal(lmx::c_xml_reader& reader, const std
         }
         ++known;
     }
+    if (recount) m_count = static_cast<std::uint32_t>(m_tableStyle.size());
     return lmx::ELMX_OK;
 }
 
@@ -2179,6 +2207,7 @@ lmx::elmx_error c_CT_WebPublishItems::unmarshal(lmx::c_xml_reader& reader, const
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2187,6 +2216,11 @@ lmx::elmx_error c_CT_WebPublishItems::unmarshal(lmx::c_xml_reader& reader, const
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2229,6 +2263,7 @@ lmx::elmx_error c_CT_WebPublishItems::unmarshal(lmx::c_xml_reader& reader, const
     }
     if (m_webPublishItem.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "webPublishItem", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_webPublishItem.size());
     return lmx::ELMX_OK;
 }
 
@@ -2345,6 +2380,7 @@ lmx::elmx_error c_CT_WebPublishObjects::unmarshal(lmx::c_xml_reader& reader, con
     lmx::c_xml& scanner = reader.scanner();
     for (const auto& declaration : scanner.namespace_declarations())
         m_foreign_.create().add_namespace(declaration.prefix, declaration.namespace_uri);
+    bool recount = false;
     for (const lmx::c_xml_attribute& attribute : scanner.attributes()) {
         lmx::elmx_error result = lmx::ELMX_OK;
         int line = 0;
@@ -2353,6 +2389,11 @@ lmx::elmx_error c_CT_WebPublishObjects::unmarshal(lmx::c_xml_reader& reader, con
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_count);
             m_has_count = true;
+            // Advisory: a count that does not fit is taken from the children.
+            if (result != lmx::ELMX_OK) {
+                recount = true;
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))
@@ -2395,6 +2436,7 @@ lmx::elmx_error c_CT_WebPublishObjects::unmarshal(lmx::c_xml_reader& reader, con
     }
     if (m_webPublishObject.empty() && (!m_foreign_ || m_foreign_->child_count() == 0))
         return fail(reader, lmx::ELMX_MANDATORY_ELEMENT_MISSING, "webPublishObject", __LINE__);
+    if (recount) m_count = static_cast<std::uint32_t>(m_webPublishObject.size());
     return lmx::ELMX_OK;
 }
 
@@ -2935,6 +2977,12 @@ lmx::elmx_error c_CT_WorkbookPr::unmarshal(lmx::c_xml_reader& reader, const std:
             line = __LINE__;
             result = read_integer_as<std::uint32_t>(attribute.value, m_defaultThemeVersion);
             m_has_defaultThemeVersion = true;
+            // Advisory: a value that does not fit is kept as its text.
+            if (result != lmx::ELMX_OK) {
+                unset_defaultThemeVersion();
+                m_foreign_.create().add_attribute(attribute);
+                result = lmx::ELMX_OK;
+            }
             break;
         default:
             if (!lmx::c_xml_reader::is_runtime_attribute(attribute))

@@ -69,6 +69,7 @@ struct c_error {
     int program_line = 0;
     int xml_line = -1;              // -1: not known
     std::string detail;             // the scanner's own explanation, if any
+    bool limit_exceeded = false;    // the document went past a bound of c_xml_limits; detail says which
 
     // One line per field, each ending in a line feed.
     std::string report() const;

@@ -130,6 +130,8 @@ private:
     bool apply_declared_encoding(const char* body, std::size_t body_size, c_byte_format detected);
     void use_decoded_text(std::size_t position);
     bool fail(elmx_error code, std::string detail);
+    // A document that is sound as far as read but goes past one of the limits.
+    bool fail_limit(elmx_error code, std::string detail);
 
     // Markup.
     bool read_start_tag();
@@ -151,7 +153,7 @@ private:
     // References: p stands on '&'; the replacement is appended to out.
     bool append_reference(const char*& p, const char* end, std::string& out, bool in_attribute);
     bool append_entity(std::string_view name, std::string& out, bool in_attribute);
-    bool check_expansion(std::string_view name, const std::string& out);
+    bool check_expansion(const std::string& out);
     bool parse_character_reference(const char*& p, const char* end, std::uint32_t& code_point);
 
     std::string_view scan_name();
