@@ -258,6 +258,9 @@ TEST(Compiler, Failures)
     EXPECT_EQ(compileFailure(L"(1+2"), "error in formula");
     EXPECT_EQ(compileFailure(L"1+2)"), "error in formula");
     EXPECT_EQ(compileFailure(L"1 2"), "error in formula");
+    // The range operator joins references only.
+    for (const wchar_t* constantCorner : {L"A1 :1", L"1: A1", L"A1 :\"x\"", L"TRUE :A1", L"A1 :{1}"})
+        EXPECT_EQ(compileFailure(constantCorner), "error in formula") << constantCorner;
     EXPECT_EQ(compileFailure(L"\"open"), "error in formula");
     EXPECT_EQ(compileFailure(L"1@2"), "incorrect token in formula");
     EXPECT_EQ(compileFailure(L"#BAD!"), "incorrect token in formula");

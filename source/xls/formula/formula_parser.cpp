@@ -79,6 +79,13 @@ bool isReferenceNode(const FormulaNode& n)
            (n.kind == FormulaNode::Binary && (n.op == ptg::Range || n.op == ptg::Isect));
 }
 
+// Values that cannot stand for a reference. Errors can: a deleted reference prints as #REF!.
+bool isConstantNode(const FormulaNode& n)
+{
+    return n.kind == FormulaNode::Number || n.kind == FormulaNode::String || n.kind == FormulaNode::Bool ||
+           n.kind == FormulaNode::Array || n.kind == FormulaNode::Missing;
+}
+
 class Parser {
 public:
     Parser(const std::wstring& text, FormulaContext& book, int sheet)
@@ -179,6 +186,9 @@ private:
         while (peek().kind == FormulaToken::Operator && peek().text == L":") {
             take();
             FormulaNode right = primary();
+            // A constant can never be a range's corner; "A1 :1" is no formula.
+            if (isConstantNode(left) || isConstantNode(right))
+                badFormula();
             left = binary(ptg::Range, std::move(left), std::move(right));
         }
         return left;

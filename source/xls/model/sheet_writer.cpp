@@ -46,11 +46,8 @@ private:
 
 void SheetWriter::writeBof() {
     data_.clear();
-    const auto& globalsBof = sheet_.book()->globals().bof;
-    data_.assign(globalsBof.begin(), globalsBof.end());
-    data_.resize(16, 0);
-    data_[0] = 0x00;
-    data_[1] = 0x06;
+    data_ = sheet_.book()->globals().bofToWrite();
+    data_.resize(16);
     data_[2] = 0x10;  // a worksheet substream
     data_[3] = 0x00;
     record(Rec::Bof);

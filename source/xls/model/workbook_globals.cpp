@@ -17,11 +17,19 @@ std::vector<uint8_t> writeAccessUser(const std::string& user) {
     return data;
 }
 
+// BIFF8, workbook globals, build and year, then the file history and lowest version fields.
+const std::vector<uint8_t> kOwnBof = {0x00, 0x06, 0x05, 0x00, 0x9A, 0x20, 0xCD, 0x07,
+                                      0xC9, 0xC0, 0x00, 0x00, 0x06, 0x03, 0x00, 0x00};
+
 }  // namespace
 
+std::vector<uint8_t> WorkbookGlobals::bofToWrite() const {
+    const bool biff8 = bof.size() >= kOwnBof.size() && bof[0] == 0x00 && bof[1] == 0x06;
+    return biff8 ? bof : kOwnBof;
+}
+
 void WorkbookGlobals::setDefaults() {
-    bof = {0x00, 0x06, 0x05, 0x00, 0x9A, 0x20, 0xCD, 0x07,
-           0xC9, 0xC0, 0x00, 0x00, 0x06, 0x03, 0x00, 0x00};
+    bof = kOwnBof;
     singles.clear();
     verbatim.clear();
     xfExt.clear();

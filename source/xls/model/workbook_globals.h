@@ -30,7 +30,10 @@ constexpr uint16_t InterfaceHdr = 0x00E1, Mms = 0x00C1, InterfaceEnd = 0x00E2, W
 // The workbook globals beyond fonts, formats, styles, sheets and strings: each single-value
 // record by type, the records kept verbatim, and every other record in file order.
 struct WorkbookGlobals {
-    std::vector<uint8_t> bof;
+    std::vector<uint8_t> bof;  // as read
+    // The BOF to write: the one read when it is a whole BIFF8 BOF, else ours. Whatever was
+    // read, what follows it is written as BIFF8.
+    std::vector<uint8_t> bofToWrite() const;
     std::map<uint16_t, std::vector<uint8_t>> singles;
     std::map<uint16_t, std::vector<KeptRecord>> verbatim;  // with their CONTINUE records
     std::vector<KeptRecord> xfExt;

@@ -230,8 +230,12 @@ void GlobalsReader::dispatch(const xls::Record& r, const xls::RecordHeader&) {
                 list.push_back(keptCopy(r));
                 keptIn = &list;
             } else if (const SingleRecordSize* single = singleRecord(r.type)) {
+                // A BIFF5 book is written as BIFF8: its byte-string WriteAccess and its code
+                // page would misdescribe the file, so ours stay.
+                if (biff5_ && (r.type == WriteAccess || r.type == CodePage)) break;
                 readSingle(*single, r);
             } else {
+                if (biff5_) break;  // a layout of the older version, which we do not write
                 globals.others.push_back(keptCopy(r));
                 keptIn = &globals.others;
             }

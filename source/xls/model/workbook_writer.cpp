@@ -91,7 +91,7 @@ void GlobalsWriter::writeSharedStrings() {
 }
 
 std::vector<size_t> GlobalsWriter::run() {
-    out_.writeRecord(Bof, globals_.bof);
+    out_.writeRecord(Bof, globals_.bofToWrite());
     if (book_.isTemplate()) out_.writeRecord(Template, nullptr, 0);
     single(InterfaceHdr);
     single(Mms);
