@@ -7,6 +7,7 @@ packages=(
   libgtest-dev zlib1g-dev libbz2-dev libutfcpp-dev libfreetype-dev libfontconfig-dev fonts-liberation
   python3 python3-xlrd python3-openpyxl python3-xlwt python3-xlsxwriter python3-lxml
   zip unzip gnumeric libreoffice-calc-nogui "lib"xlsxwriter-dev
+  clang libclang-rt-14-dev   # the libFuzzer targets (tools/fuzz.sh)
 )
 
 missing=()

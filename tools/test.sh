@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite, then again under AddressSanitizer and UBSan.
+# Builds and runs the whole test suite, then again under AddressSanitizer and UBSan, then runs
+# every fuzz target for a short while (clang, ASan and UBSan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -17,4 +18,7 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${QUIRE_SKIP_SANITIZERS:-0}" != 1 ]; then
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUIRE_SANITIZE=ON
+fi
+if [ "${QUIRE_SKIP_FUZZ:-0}" != 1 ]; then
+  QUIRE_FUZZ_JOBS=2 tools/fuzz.sh all "${QUIRE_FUZZ_SECONDS:-30}"
 fi

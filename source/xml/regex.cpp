@@ -3,7 +3,9 @@
 // GCC 12 reports a false "may be used uninitialized" inside its own <regex>
 // when sanitizers are on; the warning is about the library's code.
 #pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 
 namespace lmx {

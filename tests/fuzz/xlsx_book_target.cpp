@@ -1,0 +1,12 @@
+// A whole Open XML workbook from memory through the C interface: load, read every cell, save.
+#include "book_walk.h"
+#include "fuzz_targets.h"
+
+namespace quire::fuzz::xlsx_book {
+
+void fuzzOne(const uint8_t* data, size_t size)
+{
+    loadReadAndSave(qrCreateXMLBookCW, data, size);
+}
+
+}  // namespace quire::fuzz::xlsx_book
