@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "api/wide_text.h"
 #include "fake_book.h"
 #include "quire.h"
 #include "lmx/xml_scanner.h"
@@ -89,30 +90,6 @@ private:
     std::map<std::string, std::set<uint64_t>> seen_;
     std::map<std::string, size_t> counts_;
 };
-
-std::string utf8(const std::wstring& text)
-{
-    std::string out;
-    for (const wchar_t wc : text) {
-        const uint32_t c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // --- Books through the C interface -------------------------------------------------------
 
@@ -528,7 +505,7 @@ void compileFormulaSeeds(SeedWriter& seeds)
     int n = 0;
     for (const wchar_t* text : kFormulas) {
         const std::string name = "api-" + std::to_string(n++);
-        seeds.put("formula_compiler", name, utf8(text));
+        seeds.put("formula_compiler", name, quire::toUtf8(text));
         try {
             const quire::xls::ParsedFormula formula = quire::xls::MakeFormula(text, book, 0);
             Bytes seed = {0x02};
@@ -536,7 +513,7 @@ void compileFormulaSeeds(SeedWriter& seeds)
             seed.insert(seed.end(), cell.begin(), cell.end());
             seeds.put("formula_printer", name, seed);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "fuzz_seeds: %s does not compile: %s\n", utf8(text).c_str(), e.what());
+            std::fprintf(stderr, "fuzz_seeds: %s does not compile: %s\n", quire::toUtf8(text).c_str(), e.what());
         }
     }
 }
@@ -585,10 +562,10 @@ int main(int argc, char** argv)
     compileFormulaSeeds(seeds);
     n = 0;
     for (const wchar_t* format : kNumberFormats)
-        seeds.put("number_format", "api-" + std::to_string(n++), utf8(format));
+        seeds.put("number_format", "api-" + std::to_string(n++), quire::toUtf8(format));
     n = 0;
     for (const wchar_t* address : kAddresses)
-        seeds.put("cell_address", "api-" + std::to_string(n++), utf8(address));
+        seeds.put("cell_address", "api-" + std::to_string(n++), quire::toUtf8(address));
 
     if (argc == 3 && fs::is_directory(argv[2])) {
         const fs::path corpus = argv[2];
