@@ -20,6 +20,5 @@ if [ "${QUIRE_SKIP_SANITIZERS:-0}" != 1 ]; then
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUIRE_SANITIZE=ON
 fi
 if [ "${QUIRE_SKIP_FUZZ:-0}" != 1 ]; then
-  # Findings are reported, not yet fatal: one known formula compiler finding is still open.
-  QUIRE_FUZZ_JOBS=2 tools/fuzz.sh all "${QUIRE_FUZZ_SECONDS:-30}" || echo "fuzzing reported findings (above)"
+  QUIRE_FUZZ_JOBS=2 tools/fuzz.sh all "${QUIRE_FUZZ_SECONDS:-30}"
 fi

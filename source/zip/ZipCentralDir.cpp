@@ -110,6 +110,13 @@ void CZipCentralDir::readZip64EndRecord(CZipAbstractFile& storage, EndRecord& en
     storage.readExactly(locator, sizeof locator, CZipException::badZipFile);
     if (!hasSignature(locator, zip64LocatorSignature))
         return;
+    // The directory's own last bytes (an entry name or comment) can spell the signature. A
+    // classic record whose fields all fit and whose directory ends right at it has no Zip64
+    // record in between.
+    const bool saturated =
+        end.entryCount == 0xFFFF || end.size == CZipFileHeader::max32 || end.offset == CZipFileHeader::max32;
+    if (!saturated && end.offset + end.size == end.position)
+        return;
     ZipFieldReader fields(locator + 4, sizeof locator - 4);
     fields.skip(4);   // disk holding the Zip64 end record
     const std::uint64_t recordOffset = fields.u64();

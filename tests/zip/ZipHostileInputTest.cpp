@@ -397,6 +397,26 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_EQ(openCode(randomBytes(45, 64) + archive), CZipException::badZip64Offset);
 }
 
+TEST(ZipZip64Damage, LocatorSignatureInsideTheLastNameIsNotALocator)
+{
+    // The last entry's name ends 20 bytes before the end record with the locator's signature;
+    // Info-ZIP reads such an archive, and so do we.
+    const std::string name = std::string("dir/PK\x06\x07") + "0123456789abcdef";
+    const std::string archive = buildArchive({{"a.txt", "hello"}, {name, "x"}});
+    ASSERT_EQ(le(archive, endRecord(archive) - 20, 4), 0x07064B50u);
+    ZipReader reader;
+    reader.open(archive.data(), archive.size());
+    ASSERT_EQ(reader.entryCount(), 2u);
+    EXPECT_EQ(reader.entryNameUtf8(1), name);
+    EXPECT_EQ(reader.extract(1), "x");
+    EXPECT_FALSE(reader.archive().centralDir().isZip64());
+    if (haveProgram("unzip")) {
+        TempDir dir;
+        writeFile(dir.file("a.zip"), archive);
+        EXPECT_EQ(run("unzip -p " + quote(dir.file("a.zip")) + " a.txt").output, "hello");
+    }
+}
+
 TEST(ZipFuzz, RandomDamageNeverCrashesOrExhaustsMemory)
 {
     const std::string original = sampleArchive();

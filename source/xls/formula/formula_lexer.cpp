@@ -203,10 +203,13 @@ private:
             if (bang != std::wstring::npos && colon != std::wstring::npos) {
                 i_ -= word.size() - colon;
                 word.erase(colon);
-            } else if (!word.empty() && word.back() == L':' && i_ < s_.size() && s_[i_] == L'\'') {
-                --i_;
-                word.pop_back();
             }
+        }
+        // "A1:'S 1'!B2", "A1:(B2)", "A1:-B2": a colon that ends the word is
+        // the range operator before an operand the word cannot hold.
+        while (word.size() > 1 && word.back() == L':') {
+            --i_;
+            word.pop_back();
         }
         if (word.empty() || word.find(L'!') != std::wstring::npos)
             badToken();
