@@ -150,8 +150,18 @@ private:
         const size_t digits = m;
         while (m < s_.size() && isDigit(s_[m]))
             ++m;
-        if (m == digits || (m < s_.size() && isWordChar(s_[m])))
+        if (m == digits)
             return false;
+        if (m < s_.size() && s_[m] == L':') {
+            // "1:3:A5": a chain of ranges, one word that the parser splits; a colon that
+            // ends it belongs to the operator after it.
+            while (m < s_.size() && isWordChar(s_[m]))
+                ++m;
+            while (s_[m - 1] == L':')
+                --m;
+        } else if (m < s_.size() && isWordChar(s_[m])) {
+            return false;
+        }
         push(FormulaToken::Word, s_.substr(i_, m - i_));
         i_ = m;
         return true;

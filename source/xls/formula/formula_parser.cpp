@@ -384,23 +384,31 @@ private:
             return n;
         }
 
-        // Anything else with colons: its parts joined by the range operator.
-        FormulaNode result;
-        size_t start = 0;
-        bool firstPart = true;
-        while (true) {
+        // Anything else with colons: its parts joined by the range operator. A part that is
+        // no cell or name starts whole rows or columns with the part after it ("A3:1:11").
+        std::vector<std::wstring> parts;
+        for (size_t start = 0;;) {
             const size_t end = text.find(L':', start);
-            const std::wstring part = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-            FormulaNode p;
-            if (part.empty() || !cellOrName(part, t, p))
-                badToken();
-            if (p.kind == FormulaNode::Ref && t.hasSheet)
-                resolveSheets(t.sheet, p);
-            result = firstPart ? std::move(p) : binary(ptg::Range, std::move(result), std::move(p));
-            firstPart = false;
+            parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
             if (end == std::wstring::npos)
                 break;
             start = end + 1;
+        }
+        FormulaNode result;
+        bool firstOperand = true;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            FormulaNode p;
+            if (parts[i].empty())
+                badToken();
+            if (!cellOrName(parts[i], t, p)) {
+                if (i + 1 == parts.size() || !areaOf(parts[i], parts[i + 1], p))
+                    badToken();
+                ++i;
+            }
+            if ((p.kind == FormulaNode::Ref || p.kind == FormulaNode::Area) && t.hasSheet)
+                resolveSheets(t.sheet, p);
+            result = firstOperand ? std::move(p) : binary(ptg::Range, std::move(result), std::move(p));
+            firstOperand = false;
         }
         return result;
     }
