@@ -6,7 +6,7 @@
 #include "external_library.h"
 #include "glue.h"
 #include "host_binary.h"
-#include "unicode.h"
+#include "common/text_codec.h"
 
 namespace quire_plugin {
 
@@ -67,7 +67,7 @@ RBBoolean loadLibrary(const std::string& path) {
 RBBoolean bookLoadLibraryString(REALstring path) {
     if (debugging()) debugLine("rbLoadLibraryS");
     HostText text(path);
-    return loadLibrary(wideToUtf8(text.wide()));
+    return loadLibrary(quire::toUtf8(text.wide()));
 }
 
 RBBoolean bookLoadLibraryFolder(REALobject file) {
@@ -77,7 +77,7 @@ RBBoolean bookLoadLibraryFolder(REALobject file) {
         clearExternalLibraryError();
         return false;
     }
-    return loadLibrary(wideToUtf8(path.c_str()));
+    return loadLibrary(quire::toUtf8(path.c_str()));
 }
 
 REALstring bookLoadError() {

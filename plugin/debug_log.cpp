@@ -6,7 +6,7 @@
 
 #include "host_api.h"
 #include "host_strings.h"
-#include "unicode.h"
+#include "common/text_codec.h"
 
 namespace quire_plugin {
 
@@ -62,7 +62,7 @@ void debugLine(const char* label, const char* text) {
 }
 void debugLine(const char* label, const wchar_t* text) {
     // Converted here rather than by "%ls", which fails on characters outside the C locale.
-    debugWrite("Kit Debug: %s %s", label, wideToUtf8(text).c_str());
+    debugWrite("Kit Debug: %s %s", label, quire::toUtf8(text).c_str());
 }
 void debugLine(const char* label, REALstring text) {
     HostText converted(text);

@@ -2,13 +2,14 @@
 
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <new>
 #include <vector>
 
 #include "debug_log.h"
 #include "host_api.h"
 #include "host_version.h"
-#include "unicode.h"
+#include "common/text_codec.h"
 
 namespace quire_plugin {
 
@@ -116,7 +117,7 @@ HostText::HostText(REALstring text) : source_(text) {
                     return;
                 }
                 normaliseByteOrder(units);
-                text_ = utf16ToWide(units.data(), units.size());
+                text_ = quire::fromUtf16(units.data(), units.size());
                 return;
             }
         }
@@ -126,7 +127,7 @@ HostText::HostText(REALstring text) : source_(text) {
             return;
         }
         normaliseByteOrder(units);
-        text_ = utf16ToWide(units.data(), units.size());
+        text_ = quire::fromUtf16(units.data(), units.size());
     } catch (const std::bad_alloc&) {
         failed_ = true;
         text_.clear();
@@ -168,7 +169,7 @@ REALstring utf32ToHostString(const char32_t* units, size_t count) {
     if (hostTakesUtf32())
         return toUtf8AndRelease(buildStringWithEncoding(units, static_cast<int>(count * 4), kEncodingUtf32));
     try {
-        std::u16string utf16 = utf32ToUtf16(units, count);
+        std::u16string utf16 = quire::toUtf16(units, count);
         return utf16ToHostString(utf16.data(), utf16.size());
     } catch (const std::bad_alloc&) {
         if (debugging()) debugWrite("Out of memory in REALBuildUnicodeStringUTF32.");
@@ -178,7 +179,7 @@ REALstring utf32ToHostString(const char32_t* units, size_t count) {
 
 REALstring wideToHostString(const wchar_t* text) {
     static_assert(sizeof(wchar_t) == 4, "library text is UTF-32 here");
-    return utf32ToHostString(reinterpret_cast<const char32_t*>(text), wideLength(text));
+    return utf32ToHostString(reinterpret_cast<const char32_t*>(text), text ? std::wcslen(text) : 0);
 }
 
 REALstring bytesToHostString(const char* bytes, size_t count, uint32_t encoding) {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <utility>
 
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 
 namespace quire {
 

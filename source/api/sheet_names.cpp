@@ -1,6 +1,6 @@
 #include "sheet_names.h"
 
-#include "wide_text.h"
+#include "common/text_codec.h"
 
 namespace quire {
 

@@ -1,7 +1,7 @@
 #include "xls/strings.h"
 
 #include "api/qrerror.h"
-#include "xls/text_conversion.h"
+#include "common/text_codec.h"
 
 namespace quire::xls {
 

@@ -1,6 +1,6 @@
 #include "xlsx/content_types.h"
 
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "xlsx/package_names.h"
 
 namespace quire {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "xlsx/package_names.h"
 
 namespace quire {

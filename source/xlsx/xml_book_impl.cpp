@@ -14,7 +14,7 @@
 #include "api/palette.h"
 #include "api/picture_type.h"
 #include "api/sheet_names.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "xlsx/numeric_locale.h"
 #include "xlsx/package_names.h"
 #include "zip/ZipReader.h"

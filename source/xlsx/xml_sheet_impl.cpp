@@ -9,7 +9,7 @@
 #include "api/digit_width.h"
 #include "api/enums.h"
 #include "api/number_formats.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "ooxml/binding/sheet_data_scan.h"
 #include "xlsx/cell_ref.h"
 #include "xlsx/xml_font_impl.h"

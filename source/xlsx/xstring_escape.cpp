@@ -1,5 +1,7 @@
 #include "xlsx/xstring_escape.h"
 
+#include "common/text_codec.h"
+
 namespace quire {
 
 namespace {
@@ -38,14 +40,13 @@ std::wstring encodeXstring(const std::wstring& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const wchar_t ch = text[i];
         const auto code = static_cast<unsigned long>(ch);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() &&
-            static_cast<unsigned long>(text[i + 1]) >= 0xDC00 && static_cast<unsigned long>(text[i + 1]) <= 0xDFFF) {
+        if (isHighSurrogate(ch) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
             out += ch;
             out += text[++i];
             continue;
         }
         const bool control = code < 32 && ch != L'\t' && ch != L'\n' && ch != L'\r';
-        if (control || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) {
+        if (control || isSurrogate(ch) || code == 0xFFFE || code == 0xFFFF) {
             appendEscape(out, static_cast<unsigned>(code));
         } else if (ch == L'_' && escapeAt(text, i) >= 0) {
             // An escape-like sequence of the caller's own text must read back as itself.

@@ -6,6 +6,8 @@
 
 #include <utf8.h>
 
+#include "common/text_codec.h"
+
 namespace lmx {
 
 namespace {
@@ -97,21 +99,15 @@ void append_escaped(std::string& out, std::string_view text, c_escape_context co
 void append_escaped(std::string& out, std::wstring_view text, c_escape_context context)
 {
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        std::uint32_t c = static_cast<std::uint32_t>(text[i]);
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t at = i;
+        const char32_t c = quire::nextCodePoint(text, i);
         if (c < 0x80) {
             if (escape_classes[c] == plain)
                 out += static_cast<char>(c);
             else
-                append_special(out, static_cast<char>(c), (i > 0 && text[i - 1] == L']') ? ']' : '\0', i, context);
+                append_special(out, static_cast<char>(c), (at > 0 && text[at - 1] == L']') ? ']' : '\0', at, context);
             continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < size) {
-            const auto low = static_cast<std::uint32_t>(text[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
         }
         if (!is_xml_code_point(c)) {
             out += replacement_character;

@@ -5,6 +5,7 @@
 #include "ZipError.h"
 #include "ZipFile.h"
 #include "ZipNameCodec.h"
+#include "common/text_codec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -165,7 +166,7 @@ std::uint64_t CZipArchive::inflateAllowance(const CZipFileHeader& header) const
 
 void CZipArchive::refuseInflation(const CZipFileHeader& header) const
 {
-    throw ZipError("compression ratio limit exceeded: " + wideToUtf8(header.fileName()) +
+    throw ZipError("compression ratio limit exceeded: " + toUtf8(header.fileName()) +
                    " inflates to more than " + std::to_string(m_maxInflateRatio) +
                    " times its compressed size");
 }

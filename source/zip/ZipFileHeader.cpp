@@ -2,6 +2,7 @@
 
 #include "ZipBytes.h"
 #include "ZipNameCodec.h"
+#include "common/text_codec.h"
 
 namespace quire::zip {
 
@@ -72,7 +73,7 @@ void CZipFileHeader::readZip64Extra()
 void CZipFileHeader::setFileName(const std::wstring& name)
 {
     m_fileName = name;
-    m_rawName = wideToUtf8(name);
+    m_rawName = toUtf8(name);
     if (isAscii(m_rawName))
         m_flags = static_cast<std::uint16_t>(m_flags & ~utf8Name);
     else

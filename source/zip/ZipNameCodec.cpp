@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include <utf8.h>
+
+#include "common/text_codec.h"
+
 namespace quire::zip {
 
 namespace {
-
-constexpr char32_t replacementCharacter = 0xFFFD;
 
 const char16_t cp437UpperHalf[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
@@ -26,75 +28,6 @@ const char16_t cp437UpperHalf[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
-
-// Decodes one UTF-8 sequence at text[pos]; returns false for an invalid,
-// overlong or surrogate sequence.
-bool decodeUtf8(const std::string& text, std::size_t& pos, char32_t& codePoint)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t extra = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        ++pos;
-        return true;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1; codePoint = lead & 0x1F; minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2; codePoint = lead & 0x0F; minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3; codePoint = lead & 0x07; minimum = 0x10000;
-    } else {
-        return false;
-    }
-    if (text.size() - pos <= extra)
-        return false;
-    for (std::size_t i = 1; i <= extra; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80)
-            return false;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return false;
-    pos += extra + 1;
-    return true;
-}
-
-void appendWide(std::wstring& out, char32_t codePoint)
-{
-    if constexpr (sizeof(wchar_t) == 2) {
-        if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            out.push_back(static_cast<wchar_t>(0xD800 + (codePoint >> 10)));
-            out.push_back(static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF)));
-            return;
-        }
-    }
-    out.push_back(static_cast<wchar_t>(codePoint));
-}
-
-void appendUtf8(std::string& out, char32_t codePoint)
-{
-    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        codePoint = replacementCharacter;
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
 
 std::wstring cp437ToWide(const std::string& raw)
 {
@@ -117,56 +50,12 @@ bool isAscii(const std::string& text)
     return true;
 }
 
-bool isValidUtf8(const std::string& text)
-{
-    std::size_t pos = 0;
-    char32_t codePoint = 0;
-    while (pos < text.size())
-        if (!decodeUtf8(text, pos, codePoint))
-            return false;
-    return true;
-}
-
-std::wstring utf8ToWide(const std::string& text)
-{
-    std::wstring out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        char32_t codePoint = 0;
-        if (!decodeUtf8(text, pos, codePoint)) {
-            codePoint = replacementCharacter;
-            ++pos;
-        }
-        appendWide(out, codePoint);
-    }
-    return out;
-}
-
-std::string wideToUtf8(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto codePoint = static_cast<char32_t>(text[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < text.size()) {
-                const auto low = static_cast<char32_t>(text[i + 1]);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
-                }
-            }
-        }
-        appendUtf8(out, codePoint);
-    }
-    return out;
-}
+bool isValidUtf8(const std::string& text) { return utf8::is_valid(text.begin(), text.end()); }
 
 std::wstring decodeEntryName(const std::string& raw, bool flaggedUtf8)
 {
     if (flaggedUtf8 || isValidUtf8(raw))
-        return utf8ToWide(raw);
+        return fromUtf8(raw);
     return cp437ToWide(raw);
 }
 

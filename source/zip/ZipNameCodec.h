@@ -8,8 +8,6 @@
 namespace quire::zip {
 
 std::wstring decodeEntryName(const std::string& raw, bool flaggedUtf8);
-std::wstring utf8ToWide(const std::string& text);
-std::string wideToUtf8(const std::wstring& text);
 bool isValidUtf8(const std::string& text);
 bool isAscii(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include "ZipException.h"
 #include "ZipLimits.h"
 #include "ZipNameCodec.h"
+#include "common/text_codec.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -84,7 +85,7 @@ void ZipReader::close() noexcept
 
 std::string ZipReader::entryNameUtf8(std::size_t index) const
 {
-    return wideToUtf8(entryName(index));
+    return toUtf8(entryName(index));
 }
 
 std::size_t ZipReader::find(const std::wstring& name, bool caseSensitive) const
@@ -94,7 +95,7 @@ std::size_t ZipReader::find(const std::wstring& name, bool caseSensitive) const
 
 std::size_t ZipReader::find(const std::string& utf8Name, bool caseSensitive) const
 {
-    return m_archive.findFile(utf8ToWide(utf8Name), caseSensitive);
+    return m_archive.findFile(fromUtf8(utf8Name), caseSensitive);
 }
 
 std::size_t ZipReader::checkedMemorySize(std::size_t index) const

@@ -2,6 +2,7 @@
 
 #include "ZipException.h"
 #include "ZipNameCodec.h"
+#include "common/text_codec.h"
 
 #include <filesystem>
 
@@ -25,7 +26,7 @@ void ZipWriter::createInMemory()
 
 void ZipWriter::add(const std::string& utf8Name, const void* data, std::size_t size)
 {
-    add(utf8ToWide(utf8Name), data, size);
+    add(fromUtf8(utf8Name), data, size);
 }
 
 void ZipWriter::add(const std::wstring& name, const void* data, std::size_t size)
@@ -37,7 +38,7 @@ void ZipWriter::add(const std::wstring& name, const void* data, std::size_t size
 
 void ZipWriter::addFile(const std::string& utf8Name, const std::string& sourcePath)
 {
-    addFile(utf8ToWide(utf8Name), sourcePath);
+    addFile(fromUtf8(utf8Name), sourcePath);
 }
 
 void ZipWriter::addFile(const std::wstring& name, const std::string& sourcePath)
@@ -47,7 +48,7 @@ void ZipWriter::addFile(const std::wstring& name, const std::string& sourcePath)
 
 void ZipWriter::openEntry(const std::string& utf8Name, int level)
 {
-    m_archive.openNewFile(utf8ToWide(utf8Name), level);
+    m_archive.openNewFile(fromUtf8(utf8Name), level);
 }
 
 void ZipWriter::writeEntry(const void* data, std::size_t size)

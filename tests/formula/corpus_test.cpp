@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "test_helpers.h"
 #include "xls/compound_file.h"
 #include "xls/formula/ptg_reader.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "fake_book.h"
 #include "quire.h"
 #include "lmx/xml_scanner.h"

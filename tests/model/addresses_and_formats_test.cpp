@@ -9,7 +9,7 @@
 #include "api/picture_type.h"
 #include "api/enums.h"
 #include "api/qrerror.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 
 namespace quire {
 namespace {

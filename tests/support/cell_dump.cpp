@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "api/enums.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 
 namespace quire::test {
 namespace {

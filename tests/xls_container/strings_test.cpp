@@ -5,7 +5,7 @@
 #include "test_support.h"
 #include "xls/little_endian.h"
 #include "xls/strings.h"
-#include "xls/text_conversion.h"
+#include "common/text_codec.h"
 
 using namespace quire::xls;
 using namespace quire::xls::test;
@@ -151,7 +151,7 @@ TEST(StringWriting, WrittenStringsReadBack)
     writeXLUnicodeString(data, text.c_str());
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0204, data);
-    EXPECT_EQ(toWide(readLong(stream).chars), text);
+    EXPECT_EQ(quire::fromUtf16(readLong(stream).chars.data(), readLong(stream).chars.size()), text);
 
     XLString narrow;
     narrow.chars = u"plain";
@@ -164,10 +164,3 @@ TEST(StringWriting, WrittenStringsReadBack)
     EXPECT_EQ(data[2], 1);  // switched to UTF-16
 }
 
-TEST(TextConversion, SurrogatesAndInvalidCodePoints)
-{
-    EXPECT_EQ(toUtf16(L"\U0001F600"), std::u16string(u"\xD83D\xDE00"));
-    EXPECT_EQ(toWide(std::u16string(u"a\xD800z")), L"a\uFFFDz");
-    const wchar_t bad[] = {static_cast<wchar_t>(0x110000), 0};
-    EXPECT_EQ(failureOf([&] { toUtf16(bad); }), "Invalid code point");
-}

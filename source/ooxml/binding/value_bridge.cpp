@@ -5,68 +5,17 @@
 #include <cstring>
 #include <iterator>
 
-#include <utf8.h>
+#include "common/text_codec.h"
 
 namespace quire::ooxml {
 
 lmx::elmx_error read_value(std::string_view text, std::wstring& value) {
     // The scanner has checked the UTF-8 already; this only decodes it.
-    // Never more characters than bytes: written in place, then cut to the count.
-    value.resize(text.size());
-    wchar_t* out = value.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        unsigned c = *p++;
-        if (c < 0x80) {
-            *out++ = static_cast<wchar_t>(c);
-            continue;
-        }
-        int more = 0;
-        if (c >= 0xF0) {
-            c &= 0x07;
-            more = 3;
-        } else if (c >= 0xE0) {
-            c &= 0x0F;
-            more = 2;
-        } else if (c >= 0xC0) {
-            c &= 0x1F;
-            more = 1;
-        } else {
-            value.clear();
-            return lmx::ELMX_BAD_CHAR_ENCODING;
-        }
-        for (; more > 0; --more) {
-            if (p >= end || (*p & 0xC0) != 0x80) {
-                value.clear();
-                return lmx::ELMX_BAD_CHAR_ENCODING;
-            }
-            c = (c << 6) | (*p++ & 0x3F);
-        }
-        *out++ = static_cast<wchar_t>(c);
-    }
-    value.resize(static_cast<std::size_t>(out - value.data()));
+    value = fromUtf8(text);
     return lmx::ELMX_OK;
 }
 
-std::string write_utf8(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto code = static_cast<std::uint32_t>(text[i]);
-        // UTF-16 pairs, where wchar_t is 16 bits wide.
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size()) {
-            const auto low = static_cast<std::uint32_t>(text[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (code > 0x10FFFF) code = 0xFFFD;
-        utf8::unchecked::append(code, std::back_inserter(out));
-    }
-    return out;
-}
+std::string write_utf8(std::wstring_view text) { return toUtf8(text); }
 
 lmx::elmx_error read_value(std::string_view text, bool& value) { return lmx::read_boolean(text, value); }
 

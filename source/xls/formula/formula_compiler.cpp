@@ -1,7 +1,7 @@
 #include "xls/formula/formula_compiler.h"
 
 #include "api/qrerror.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "xls/byte_stream.h"
 #include "xls/formula/formula_parser.h"
 #include "xls/formula/formula_text.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "api/qrerror.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "xls/byte_stream.h"
 #include "xls/formula/cell_reference.h"
 #include "xls/formula/formula_text.h"

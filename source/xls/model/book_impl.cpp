@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "api/dates.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "api/book_factory.h"
 #include "api/picture_type.h"
 #include "api/sheet_names.h"

@@ -1,7 +1,7 @@
 #include "record_text.h"
 
 #include "api/qrerror.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "xls/strings.h"
 
 namespace quire {

@@ -3,7 +3,7 @@
 #include <cwchar>
 
 #include "api/number_formats.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "book_formula_context.h"
 #include "book_impl.h"
 #include "sheet_impl.h"

@@ -5,7 +5,7 @@
 #include "api/cell_address.h"
 #include "api/password_hash.h"
 #include "api/sheet_names.h"
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "book_impl.h"
 #include "sheet_impl.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "book_impl.h"
 #include "field_cursor.h"
 #include "record_text.h"

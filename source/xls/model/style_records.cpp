@@ -1,6 +1,6 @@
 #include "style_records.h"
 
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "book_impl.h"
 #include "field_cursor.h"
 #include "record_text.h"

@@ -1,7 +1,7 @@
 // Loading a binary workbook: the compound file, the globals substream, then each sheet.
 #include <algorithm>
 
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "book_impl.h"
 #include "field_cursor.h"
 #include "record_text.h"

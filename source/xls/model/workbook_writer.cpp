@@ -1,5 +1,5 @@
 // Saving a binary workbook: the globals substream, each sheet substream, the compound file.
-#include "api/wide_text.h"
+#include "common/text_codec.h"
 #include "book_impl.h"
 #include "field_cursor.h"
 #include "record_text.h"
