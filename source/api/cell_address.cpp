@@ -4,14 +4,6 @@
 
 namespace quire {
 
-std::wstring columnLetters(int col) {
-    std::wstring letters;
-    for (int n = col + 1; n > 0; n = (n - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<wchar_t>(L'A' + (n - 1) % 26));
-    }
-    return letters;
-}
-
 std::wstring rowColToAddr(int row, int col, bool rowRelative, bool colRelative) {
     if (row < -1 || row > 1048575) throw qrerror("row must be in range 0-1048575");
     if (col < -1 || col > 16383) throw qrerror("col must be in range 0-16383");

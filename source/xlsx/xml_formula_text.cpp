@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <string_view>
 
+#include "common/a1.h"
 #include "xlsx/cell_ref.h"
 
 namespace quire {
@@ -104,16 +105,10 @@ bool parseRefToken(const std::wstring& token, bool ranged, RefToken& ref) {
     std::size_t i = 0;
     const std::size_t n = token.size();
     if (i < n && token[i] == L'$') { ref.colAbs = true; ++i; }
-    long col = 0;
-    const std::size_t letters = i;
-    while (i < n && std::iswalpha(static_cast<wint_t>(token[i]))) {
-        const wchar_t up = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(token[i])));
-        if (up < L'A' || up > L'Z') return false;
-        col = col * 26 + (up - L'A' + 1);
-        if (col > 16384) return false;
-        ++i;
-    }
-    const bool hasCol = i > letters;
+    unsigned col = 0;
+    const bool hasCol = readColumnLetters(token.data(), n, i, col);
+    // Letters that name no column: too many, or not the Latin ones.
+    if (!hasCol && i < n && std::iswalpha(static_cast<wint_t>(token[i]))) return false;
     if (!hasCol && ref.colAbs) {
         ref.rowAbs = true;
         ref.colAbs = false;
@@ -132,7 +127,7 @@ bool parseRefToken(const std::wstring& token, bool ranged, RefToken& ref) {
     if (i != n || (!hasCol && !hasRow)) return false;
     if (!ranged && (!hasCol || !hasRow)) return false;
     if (hasRow && row < 1) return false;
-    ref.col = hasCol ? static_cast<int>(col - 1) : -1;
+    ref.col = hasCol ? static_cast<int>(col) : -1;
     ref.row = hasRow ? static_cast<int>(row - 1) : -1;
     return true;
 }
@@ -141,8 +136,7 @@ std::wstring printRefToken(const RefToken& ref) {
     std::wstring out;
     if (ref.col >= 0) {
         if (ref.colAbs) out += L'$';
-        out += cellRef(0, ref.col);
-        out.resize(out.size() - 1);  // drop the row digit of the helper
+        out += columnLetters(ref.col);
     }
     if (ref.row >= 0) {
         if (ref.rowAbs) out += L'$';

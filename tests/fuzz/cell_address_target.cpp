@@ -64,7 +64,7 @@ void formulaReference(const std::wstring& text)
     int index = 0;
     bool relative = false;
     if (xls::isColumnOnly(text, index, relative))
-        xls::columnName(index);
+        columnLetters(index);
     xls::isRowOnly(text, index, relative);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/a1.h"
+
 namespace quire::ooxml {
 
 const char* const k_cell_type_names[7] = {"b", "n", "e", "s", "str", "inlineStr", "d"};
@@ -9,35 +11,19 @@ const char* const k_formula_type_names[4] = {"normal", "array", "dataTable", "sh
 
 bool parse_cell_column(std::string_view reference, std::uint32_t& column) {
     std::size_t i = 0;
-    std::uint32_t value = 0;
-    while (i < reference.size() && i < 3) {
-        char ch = reference[i];
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch < 'A' || ch > 'Z') break;
-        value = value * 26 + static_cast<std::uint32_t>(ch - 'A' + 1);
-        ++i;
-    }
-    if (i == 0 || value > 16384) return false;
+    unsigned letters = 0;
+    if (!readColumnLetters(reference.data(), reference.size(), i, letters)) return false;
     const std::size_t digits = i;
     std::uint32_t row = 0;
     while (i < reference.size() && reference[i] >= '0' && reference[i] <= '9' && i - digits < 8)
         row = row * 10 + static_cast<std::uint32_t>(reference[i++] - '0');
     if (i == digits || i != reference.size() || row == 0 || row > 1048576) return false;
-    column = value - 1;
+    column = letters;
     return true;
 }
 
 std::size_t format_cell_reference(char* out, std::uint32_t column, std::uint32_t row_number) {
-    char letters[4];
-    std::size_t count = 0;
-    std::uint32_t value = column + 1;
-    while (value > 0 && count < sizeof letters) {
-        const std::uint32_t digit = (value - 1) % 26;
-        letters[count++] = static_cast<char>('A' + digit);
-        value = (value - 1) / 26;
-    }
-    std::size_t size = 0;
-    while (count > 0) out[size++] = letters[--count];
+    std::size_t size = writeColumnLetters(out, column);
     char digits[10];
     std::size_t n = 0;
     do {

@@ -25,7 +25,7 @@ enum : int { cell_type_default = 1 };  // "n"
 
 // The column of a reference such as "B7" (0-based); false when it is not a reference.
 bool parse_cell_column(std::string_view reference, std::uint32_t& column);
-// Writes "B7" for column 1, row 7; returns the length (at most 10).
+// Writes "B7" for column 1, row 7; returns the length (at most 17).
 std::size_t format_cell_reference(char* out, std::uint32_t column, std::uint32_t row_number);
 void append_decimal(std::string& out, std::uint64_t value);
 lmx::elmx_error sheet_data_failure(lmx::c_xml_reader& reader, lmx::elmx_error code, std::string_view item);
@@ -579,7 +579,7 @@ template <class Types>
 template <class Sink>
 void cell_t<Types>::put_attributes(Sink& sink, std::uint32_t expected) const {
     if ((flags_ & has_r_flag) || col_ != expected) {
-        char reference[16];
+        char reference[24];
         sink.text("r", std::string_view(reference, format_cell_reference(reference, col_, row_ + 1)));
     }
     if (flags_ & has_s_flag) sink.number("s", s_);

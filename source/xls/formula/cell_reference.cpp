@@ -98,24 +98,12 @@ bool isRowOnly(const std::wstring& text, int& row, bool& relative)
     return true;
 }
 
-std::wstring columnName(int col)
-{
-    std::wstring name;
-    int n = col + 1;
-    while (n > 0 && name.size() < 3) {
-        const int r = (n - 1) % 26;
-        name.insert(name.begin(), static_cast<wchar_t>(L'A' + r));
-        n = (n - 1) / 26;
-    }
-    return name;
-}
-
 std::wstring referenceText(const CellRef& ref)
 {
     std::wstring text;
     if (!ref.colRelative)
         text += L'$';
-    text += columnName(ref.col);
+    text += columnLetters(ref.col);
     if (!ref.rowRelative)
         text += L'$';
     text += std::to_wstring(ref.row + 1);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "common/a1.h"
+
 namespace quire::xls {
 
 constexpr int MaxColumn = 255;
@@ -28,8 +30,6 @@ bool isReference(const std::wstring& text, CellRef& ref);
 bool isColumnOnly(const std::wstring& text, int& col, bool& relative);
 bool isRowOnly(const std::wstring& text, int& row, bool& relative);
 
-// "A".."IV" (and further, for damaged tokens, up to three letters).
-std::wstring columnName(int col);
 // A1 text with '$' before absolute parts.
 std::wstring referenceText(const CellRef& ref);
 

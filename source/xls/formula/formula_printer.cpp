@@ -376,7 +376,7 @@ private:
         const bool colsAbsolute = !((c1 | c2) & ptg::ColRelative);
         if (r1 == 0 && r2 == MaxRow && rowsAbsolute) {
             auto col = [](uint16_t field) {
-                return ((field & ptg::ColRelative) ? L"" : L"$") + columnName(field & ptg::ColumnMask);
+                return ((field & ptg::ColRelative) ? L"" : L"$") + columnLetters(field & ptg::ColumnMask);
             };
             return col(c1) + L":" + col(c2);
         }
