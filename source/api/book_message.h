@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "qrerror.h"
+#include "common/qrerror.h"
 
 namespace quire {
 

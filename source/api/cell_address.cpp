@@ -1,6 +1,6 @@
 #include "cell_address.h"
 
-#include "qrerror.h"
+#include "common/qrerror.h"
 
 namespace quire {
 

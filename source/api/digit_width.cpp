@@ -11,16 +11,11 @@
 #include <utility>
 
 #include "common/text_codec.h"
+#include "common/ascii_case.h"
 
 namespace quire {
 
 namespace {
-
-std::string lowerCase(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return text;
-}
 
 // Families whose glyphs have the same advance widths as the family asked for.
 bool sameMetrics(const std::string& wanted, const std::string& found) {
@@ -54,7 +49,7 @@ bool findFontFile(const std::string& family, std::string& path, int& faceIndex) 
     FcChar8* file = nullptr;
     if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
         FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        sameMetrics(lowerCase(family), lowerCase(reinterpret_cast<const char*>(matchedFamily)))) {
+        sameMetrics(asciiLower(family), asciiLower(std::string(reinterpret_cast<const char*>(matchedFamily))))) {
         path = reinterpret_cast<const char*>(file);
         if (FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex) != FcResultMatch) faceIndex = 0;
         found = true;

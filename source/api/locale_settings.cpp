@@ -3,7 +3,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "qrerror.h"
+#include "common/qrerror.h"
 
 namespace quire {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/little_endian.h"
 
 namespace quire::xls {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/compound_file.h"
 #include "xls/little_endian.h"
 

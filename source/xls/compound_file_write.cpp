@@ -6,9 +6,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/compound_file.h"
 #include "xls/little_endian.h"
+#include "common/ascii_case.h"
 
 namespace quire::xls {
 
@@ -30,19 +31,14 @@ uint64_t difatSectorsFor(uint64_t fatSectors)
                : ceilDiv(fatSectors - CompoundFileHeader::HeaderDifatEntries, DifatEntriesPerSector);
 }
 
-char16_t upperAscii(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
 // Directory order of sibling names: shorter first, then by upper-cased units.
 bool directoryLess(const std::u16string& a, const std::u16string& b)
 {
     if (a.size() != b.size())
         return a.size() < b.size();
     for (size_t i = 0; i < a.size(); ++i) {
-        const char16_t x = upperAscii(a[i]);
-        const char16_t y = upperAscii(b[i]);
+        const char16_t x = asciiUpper(a[i]);
+        const char16_t y = asciiUpper(b[i]);
         if (x != y)
             return x < y;
     }

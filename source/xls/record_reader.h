@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/little_endian.h"
 #include "xls/record_types.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 
 namespace quire::xls {
 

@@ -1,6 +1,6 @@
 #include "xls/record_writer.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 
 namespace quire::xls {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/strings.h"
 
 namespace quire::xls {

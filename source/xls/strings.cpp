@@ -1,6 +1,6 @@
 #include "xls/strings.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "common/text_codec.h"
 
 namespace quire::xls {

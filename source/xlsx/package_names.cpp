@@ -1,4 +1,5 @@
 #include "xlsx/package_names.h"
+#include "common/ascii_case.h"
 
 #include <cwctype>
 #include <unordered_map>
@@ -15,10 +16,7 @@ std::string normalisePartName(const std::string& name) {
 }
 
 std::string partNameKey(const std::string& normalisedName) {
-    std::string key = normalisedName;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+    return asciiLower(normalisedName);
 }
 
 std::pair<std::size_t, std::size_t> firstSamePartNames(const std::vector<std::string>& normalisedNames) {

@@ -6,7 +6,7 @@
 #include <streambuf>
 #include <string>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "lmx/lmx.h"
 
 namespace quire {

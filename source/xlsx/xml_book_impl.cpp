@@ -13,12 +13,13 @@
 #include "api/enums.h"
 #include "api/palette.h"
 #include "api/picture_type.h"
-#include "api/sheet_names.h"
+#include "common/sheet_names.h"
 #include "common/text_codec.h"
 #include "xlsx/numeric_locale.h"
 #include "xlsx/package_names.h"
 #include "zip/ZipReader.h"
 #include "zip/ZipWriter.h"
+#include "common/ascii_case.h"
 
 namespace quire {
 namespace {
@@ -239,10 +240,9 @@ ISheetT<TCHAR>* XMLBookImplT<TCHAR, Tag>::insertSheet(int index, const TCHAR* na
     return message_.guard<ISheetT<TCHAR>*>(nullptr, [&]() -> ISheetT<TCHAR>* {
         const int count = checkedSheetCount();
         if (index < 0 || index > count) throw qrerror("index is out of range");
-        if (!name) throw qrerror("sheet name can't be 0");
         bool cut = false;
-        const std::wstring sheetName = fitSheetName(name, cut);
-        if (!sheetNameIsFree(sheetName, -1)) throw qrerror("book already contains such sheet name");
+        const std::wstring sheetName = acceptSheetName(
+            name, "sheet name can't be 0", [&](const std::wstring& n) { return !sheetNameIsFree(n, -1); }, cut);
         if (!contentTypes_) throw qrerror("workbook content types are not found");
         if (!workbookRels_) throw qrerror("workbook relationships are not found");
 
@@ -311,7 +311,7 @@ ISheetT<TCHAR>* XMLBookImplT<TCHAR, Tag>::insertSheet(int index, const TCHAR* na
                 }
             }
         }
-        if (cut) message_.set("warning: sheet's name is cut to 31 characters");
+        if (cut) message_.set(kSheetNameCutWarning);
         return sheet;
     });
 }
@@ -599,9 +599,7 @@ void XMLBookImplT<TCHAR, Tag>::loadPackage(zip::ZipReader& archive, const LoadRe
     for (std::size_t i = 0; i < entries; ++i) {
         names[i] = package::normalisePartName(archive.entryNameUtf8(i));
         if (typesEntry == zip::ZipReader::npos && names[i].size() == std::strlen(package::kContentTypesPart)) {
-            std::string lower = names[i];
-            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower == "/[content_types].xml") typesEntry = i;
+            if (asciiLower(names[i]) == "/[content_types].xml") typesEntry = i;
         }
     }
     // Two entries for one part leave it open which of them is the part: refused, not guessed.

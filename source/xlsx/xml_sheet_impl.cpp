@@ -16,7 +16,7 @@
 #include "xlsx/xml_format_impl.h"
 #include "xlsx/xml_formula_text.h"
 #include "xlsx/xstring_escape.h"
-#include "api/sheet_names.h"
+#include "common/sheet_names.h"
 #include "xlsx/xml_book_impl.h"
 
 namespace quire {
@@ -126,13 +126,12 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::name() {
 template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::setName(const TCHAR* name) {
     message().guardVoid([&] {
-        if (!name) throw qrerror("incorrect sheet name");
-        const int index = indexInBook();
         bool cut = false;
-        const std::wstring sheetName = fitSheetName(name, cut);
-        if (!book_->sheetNameIsFree(sheetName, index)) throw qrerror("book already contains such sheet name");
-        book_->sheetElement(index).set_name(sheetName);
-        if (cut) message().set("warning: sheet's name is cut to 31 characters");
+        const std::wstring sheetName = acceptSheetName(
+            name, "incorrect sheet name",
+            [&](const std::wstring& n) { return !book_->sheetNameIsFree(n, indexInBook()); }, cut);
+        book_->sheetElement(indexInBook()).set_name(sheetName);
+        if (cut) message().set(kSheetNameCutWarning);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "ZipAbstractFile.h"
 #include "ZipBytes.h"
+#include "common/ascii_case.h"
 
 #include <algorithm>
 
@@ -27,11 +28,6 @@ bool startsLikeArchive(CZipAbstractFile& storage)
     return hasSignature(head, CZipFileHeader::localSignature) ||
            hasSignature(head, CZipFileHeader::dataDescriptorSignature) ||
            hasSignature(head, CZipFileHeader::centralSignature);
-}
-
-wchar_t asciiLower(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
 
 } // namespace

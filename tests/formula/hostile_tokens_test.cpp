@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "fake_book.h"
 #include "test_helpers.h"
 #include "xls/formula/ptg_reader.h"

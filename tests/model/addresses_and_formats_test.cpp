@@ -8,7 +8,7 @@
 #include "api/password_hash.h"
 #include "api/picture_type.h"
 #include "api/enums.h"
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "common/text_codec.h"
 
 namespace quire {

@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "test_support.h"
 #include "xls/compound_file.h"
 

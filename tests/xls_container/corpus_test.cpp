@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "test_support.h"
 #include "xls/compound_file.h"
 #include "xls/little_endian.h"

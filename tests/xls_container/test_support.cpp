@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/compound_file.h"
 #include "xls/little_endian.h"
 #include "xls/record_writer.h"

@@ -6,6 +6,7 @@
 #include <utf8.h>
 
 #include "xml/character_encoding.h"
+#include "common/ascii_case.h"
 
 namespace quire::ooxml {
 
@@ -183,8 +184,7 @@ bool find_sheet_data(const char* data, std::size_t size, sheet_data_span& span) 
             if (q == std::string_view::npos) return false;
             const std::size_t e = declaration.find(declaration[q], q + 1);
             if (e == std::string_view::npos) return false;
-            std::string name(declaration.substr(q + 1, e - q - 1));
-            for (char& ch : name) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+            const std::string name = asciiLower(std::string(declaration.substr(q + 1, e - q - 1)));
             if (name != "utf-8" && name != "utf8") return false;
         }
     }

@@ -1,6 +1,6 @@
 #include "xls/formula/cell_reference.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 
 namespace quire::xls {
 

@@ -1,6 +1,6 @@
 #include "xls/formula/formula_compiler.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "common/text_codec.h"
 #include "xls/byte_stream.h"
 #include "xls/formula/formula_parser.h"

@@ -1,7 +1,8 @@
 #include "xls/formula/formula_lexer.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/formula/formula_text.h"
+#include "common/ascii_case.h"
 
 namespace quire::xls {
 
@@ -313,9 +314,7 @@ private:
         std::wstring word = s_.substr(start, i_ - start);
         if (negative || c == L'+')
             badToken();
-        for (auto& ch : word)
-            if (ch >= L'a' && ch <= L'z')
-                ch = static_cast<wchar_t>(ch - 32);
+        word = asciiUpper(word);
         if (word == L"TRUE" || word == L"FALSE") {
             e.kind = ArrayElement::Bool;
             e.code = word == L"TRUE" ? 1 : 0;

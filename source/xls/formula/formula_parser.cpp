@@ -1,10 +1,11 @@
 #include "xls/formula/formula_parser.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/formula/formula_context.h"
 #include "xls/formula/formula_text.h"
 #include "xls/formula/function_table.h"
 #include "xls/formula/ptg.h"
+#include "common/ascii_case.h"
 
 namespace quire::xls {
 
@@ -16,14 +17,6 @@ constexpr size_t MaxTokens = 4096;
 
 [[noreturn]] void badToken() { throw qrerror("incorrect token in formula"); }
 [[noreturn]] void badFormula() { throw qrerror("error in formula"); }
-
-std::wstring upperAscii(std::wstring text)
-{
-    for (auto& c : text)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - 32);
-    return text;
-}
 
 // Precedence of the binary operators (higher binds tighter); -1 for others.
 int binaryLevel(const FormulaToken& t)
@@ -357,7 +350,7 @@ private:
         FormulaNode n;
         const std::wstring& text = t.text;
         if (!t.hasSheet) {
-            const std::wstring upper = upperAscii(text);
+            const std::wstring upper = asciiUpper(text);
             if (upper == L"TRUE" || upper == L"FALSE") {
                 n.kind = FormulaNode::Bool;
                 n.code = upper == L"TRUE" ? 1 : 0;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "common/text_codec.h"
 #include "xls/byte_stream.h"
 #include "xls/formula/cell_reference.h"

@@ -1,4 +1,5 @@
 #include "xls/formula/formula_text.h"
+#include "common/ascii_case.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,7 +20,6 @@ const ErrorName ErrorNames[] = {
     {0x1D, L"#NAME?"}, {0x24, L"#NUM!"},   {0x2A, L"#N/A"},    {0x2B, L"#GETTING_DATA"},
 };
 
-wchar_t upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c; }
 
 bool isAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -38,7 +38,7 @@ bool looksLikeReference(const std::wstring& name)
     // R1C1 forms: R, C, R1, C1, R1C1.
     std::wstring u;
     for (wchar_t c : name)
-        u += upper(c);
+        u += asciiUpper(c);
     size_t k = 0;
     auto part = [&](wchar_t letter) {
         if (k < u.size() && u[k] == letter) {
@@ -72,7 +72,7 @@ size_t matchErrorLiteral(const wchar_t* text, size_t length, uint8_t& code)
             continue;
         bool same = true;
         for (size_t i = 0; i < n && same; ++i)
-            same = upper(text[i]) == e.text[i];
+            same = asciiUpper(text[i]) == e.text[i];
         if (same) {
             code = e.code;
             return n;

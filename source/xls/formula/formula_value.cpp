@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/little_endian.h"
 
 namespace quire::xls {

@@ -1,4 +1,5 @@
 #include "xls/formula/function_table.h"
+#include "common/ascii_case.h"
 
 #include <unordered_map>
 
@@ -388,15 +389,6 @@ constexpr size_t TableSize = sizeof Table / sizeof Table[0];
 constexpr unsigned IdSlots = 380;  // ids run from 0 to 379
 static_assert(TableSize == 373, "the function table has 373 entries");
 
-std::wstring upperAscii(const std::wstring& text)
-{
-    std::wstring out(text);
-    for (auto& c : out)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-    return out;
-}
-
 const std::unordered_map<std::wstring, const FunctionInfo*>& byName()
 {
     static const auto map = [] {
@@ -424,7 +416,7 @@ const FunctionInfo* const* byId()
 const FunctionInfo* findFunction(const std::wstring& name)
 {
     const auto& map = byName();
-    const auto it = map.find(upperAscii(name));
+    const auto it = map.find(asciiUpper(name));
     return it == map.end() ? nullptr : it->second;
 }
 

@@ -1,6 +1,6 @@
 #include "xls/formula/parsed_formula.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "xls/little_endian.h"
 
 namespace quire::xls {

@@ -14,7 +14,7 @@
 #include "common/text_codec.h"
 #include "api/book_factory.h"
 #include "api/picture_type.h"
-#include "api/sheet_names.h"
+#include "common/sheet_names.h"
 #include "sheet_impl.h"
 #include "workbook_io.h"
 
@@ -282,13 +282,11 @@ ISheetT<wchar_t>* BookImplT::insertSheet(int index, const wchar_t* name,
                                          ISheetT<wchar_t>* initSheet) {
     return message_.guard<ISheetT<wchar_t>*>(nullptr, [&]() -> ISheetT<wchar_t>* {
         if (index < 0 || index > sheetCount()) throw qrerror("index is out of range");
-        if (!name) throw qrerror("sheet name can't be 0");
-        std::wstring sheetName = name;
-        bool cut = utf16Length(sheetName) > kMaxSheetNameUnits;
-        if (cut) sheetName = cutToUtf16Units(sheetName, kMaxSheetNameUnits);
-        if (!nameIsFree(sheetName, nullptr)) throw qrerror("book already contains such sheet name");
+        bool cut = false;
+        const std::wstring sheetName = acceptSheetName(
+            name, "sheet name can't be 0", [&](const std::wstring& n) { return !nameIsFree(n, nullptr); }, cut);
         SheetImplT* sheet = createSheet(index, sheetName, initSheet);
-        if (cut) message_.set("warning: sheet's name is cut to 31 characters");
+        if (cut) message_.set(kSheetNameCutWarning);
         return sheet;
     });
 }

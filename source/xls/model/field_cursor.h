@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 
 namespace quire {
 

@@ -1,6 +1,6 @@
 #include "format_impl.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "book_impl.h"
 
 namespace quire {

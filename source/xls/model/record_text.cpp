@@ -1,6 +1,6 @@
 #include "record_text.h"
 
-#include "api/qrerror.h"
+#include "common/qrerror.h"
 #include "common/text_codec.h"
 #include "xls/strings.h"
 

@@ -4,7 +4,7 @@
 
 #include "api/cell_address.h"
 #include "api/password_hash.h"
-#include "api/sheet_names.h"
+#include "common/sheet_names.h"
 #include "common/text_codec.h"
 #include "book_impl.h"
 #include "sheet_impl.h"
@@ -277,16 +277,13 @@ const wchar_t* SheetImplT::name() {
 
 void SheetImplT::setName(const wchar_t* name) {
     message().guardVoid([&] {
-        if (!name) throw qrerror("incorrect sheet name");
-        std::wstring sheetName = name;
-        bool cut = utf16Length(sheetName) > kMaxSheetNameUnits;
-        if (cut) sheetName = cutToUtf16Units(sheetName, kMaxSheetNameUnits);
-        // Two sheets of one name make a file that no program opens.
-        if (!book_->nameIsFree(sheetName, this)) throw qrerror("book already contains such sheet name");
+        bool cut = false;
+        const std::wstring sheetName = acceptSheetName(
+            name, "incorrect sheet name", [&](const std::wstring& n) { return !book_->nameIsFree(n, this); }, cut);
         int index = book_->sheetIndexOf(this);
         if (index < 0) throw qrerror("sheet not found");
         book_->boundSheet(index).stName = sheetName;
-        if (cut) message().set("warning: sheet's name is cut to 31 characters");
+        if (cut) message().set(kSheetNameCutWarning);
     });
 }
 
