@@ -54,11 +54,19 @@ TEST(CellAddress, ParsesReferencesAndTheirAnchors) {
 }
 
 TEST(CellAddress, HostileAddressesStayBounded) {
+    // Far too many letters and digits: the parts stop growing instead of overflowing.
     int row = 0, col = 0;
     addrToRowCol(L"ZZZZZZZZZZZZZZZZZZZZZZZ99999999999999999999", &row, &col, nullptr, nullptr);
-    addrToRowCol(L"", &row, &col, nullptr, nullptr);
-    addrToRowCol(nullptr, &row, &col, nullptr, nullptr);
-    SUCCEED();
+    EXPECT_GT(row, 1048575);
+    EXPECT_LT(row, 1000000000);
+    EXPECT_GT(col, 16383);
+    EXPECT_LT(col, 26 * 26 * 26 * 26 * 27);
+    for (const wchar_t* empty : {L"", static_cast<const wchar_t*>(nullptr)}) {
+        row = col = 7;
+        addrToRowCol(empty, &row, &col, nullptr, nullptr);
+        EXPECT_EQ(row, -1);
+        EXPECT_EQ(col, -1);
+    }
 }
 
 TEST(NumberFormats, BuiltInIdsClassifyAsDatesOrNot) {

@@ -11,14 +11,12 @@
 #include "biff_stream_edit.h"
 #include "corpus.h"
 #include "external_tools.h"
+#include "released.h"
 
 namespace quire::test {
 namespace {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 std::vector<uint8_t> byteString8(const std::string& text) {
     std::vector<uint8_t> out(1 + text.size());

@@ -12,14 +12,12 @@
 #include "cell_dump.h"
 #include "corpus.h"
 #include "external_tools.h"
+#include "released.h"
 
 namespace quire::test {
 namespace {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 // A workbook with every kind of value, styles and three sheets, saved once for all tests.
 class XlsWrittenFile : public ::testing::Test {

@@ -12,14 +12,12 @@
 #include "corpus.h"
 #include "external_tools.h"
 #include "xls/compound_file.h"
+#include "released.h"
 
 namespace quire::test {
 namespace {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 std::vector<CorpusFile> xlsFiles() { return corpusFiles({".xls"}); }
 

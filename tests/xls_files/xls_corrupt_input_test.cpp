@@ -9,14 +9,12 @@
 #include "corpus.h"
 #include "xls/compound_file.h"
 #include "xls/record_reader.h"
+#include "released.h"
 
 namespace quire::test {
 namespace {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 struct Rec {
     uint16_t type;

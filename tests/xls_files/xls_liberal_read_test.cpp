@@ -17,14 +17,12 @@
 #include "cell_dump.h"
 #include "corpus.h"
 #include "external_tools.h"
+#include "released.h"
 
 namespace quire::test {
 namespace {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 // Record types as the file format numbers them.
 enum : uint16_t {

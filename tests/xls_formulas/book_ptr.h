@@ -2,13 +2,11 @@
 #include <memory>
 
 #include "api/book_factory.h"
+#include "released.h"
 
 namespace quire::test {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 inline BookPtr newBinaryBook() { return BookPtr(createBinaryBook()); }
 

@@ -15,16 +15,14 @@
 #include "xlsx/xml_book_impl.h"
 #include "zip/ZipReader.h"
 #include "zip_entries.h"
+#include "released.h"
 
 namespace quire {
 namespace {
 
 using Book = XMLBookImplT<wchar_t, excelNormal_tag>;
 
-struct BookDeleter {
-    void operator()(Book* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<Book, BookDeleter>;
+using BookPtr = quire::test::Released<Book>;
 
 using Entries = test::ZipEntries;
 

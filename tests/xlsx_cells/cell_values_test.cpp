@@ -7,6 +7,7 @@
 #include "api/enums.h"
 #include "corpus.h"
 #include "external_tools.h"
+#include "released.h"
 #include "xlsx/xml_book_impl.h"
 
 namespace quire {
@@ -14,10 +15,7 @@ namespace {
 
 using Book = XMLBookImplT<wchar_t, excelNormal_tag>;
 
-struct BookDeleter {
-    void operator()(Book* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<Book, BookDeleter>;
+using BookPtr = quire::test::Released<Book>;
 
 BookPtr newBook() { return BookPtr(new Book()); }
 

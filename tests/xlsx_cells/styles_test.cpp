@@ -9,15 +9,13 @@
 #include "external_tools.h"
 #include "xlsx/xml_book_impl.h"
 #include "xlsx/xml_font_impl.h"
+#include "released.h"
 
 namespace quire {
 namespace {
 
 using Book = XMLBookImplT<wchar_t, excelNormal_tag>;
-struct BookDeleter {
-    void operator()(Book* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<Book, BookDeleter>;
+using BookPtr = quire::test::Released<Book>;
 
 TEST(Styles, NewBookHasTheDefaultStylesheet) {
     BookPtr book(new Book());

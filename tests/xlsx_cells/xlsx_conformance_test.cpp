@@ -12,14 +12,12 @@
 #include "corpus.h"
 #include "external_tools.h"
 #include "xlsx/xml_book_proxy.h"
+#include "released.h"
 
 namespace quire::test {
 namespace {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 const wchar_t* const kTextSheet = L"Text \u00E9\u00E8 \u4E2D\u6587";
 const char* const kTextSheetUtf8 = "Text \xC3\xA9\xC3\xA8 \xE4\xB8\xAD\xE6\x96\x87";

@@ -12,14 +12,12 @@
 #include "cell_dump.h"
 #include "corpus.h"
 #include "xlsx/xml_book_proxy.h"
+#include "released.h"
 
 namespace quire::test {
 namespace {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 std::vector<CorpusFile> xlsxFiles() { return corpusFiles({".xlsx", ".xlsm"}); }
 

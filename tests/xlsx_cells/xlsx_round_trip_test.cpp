@@ -11,14 +11,12 @@
 #include "corpus.h"
 #include "external_tools.h"
 #include "xlsx/xml_book_proxy.h"
+#include "released.h"
 
 namespace quire::test {
 namespace {
 
-struct BookDeleter {
-    void operator()(IBook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBook, BookDeleter>;
+using BookPtr = quire::test::Released<IBook>;
 
 // openpyxl decodes the escape of an underscore (_x005F_) in shared strings but not in inline
 // strings: a package of escaped inline strings reads differently once its text is shared.
