@@ -57,10 +57,8 @@ TEST(CellAddress, HostileAddressesStayBounded) {
     // Far too many letters and digits: the parts stop growing instead of overflowing.
     int row = 0, col = 0;
     addrToRowCol(L"ZZZZZZZZZZZZZZZZZZZZZZZ99999999999999999999", &row, &col, nullptr, nullptr);
-    EXPECT_GT(row, 1048575);
-    EXPECT_LT(row, 1000000000);
-    EXPECT_GT(col, 16383);
-    EXPECT_LT(col, 26 * 26 * 26 * 26 * 27);
+    EXPECT_EQ(row, 999999998);   // digits after the ninth are not read
+    EXPECT_EQ(col, 12356629);    // "ZZZZZ": letters before the last five are not read
     for (const wchar_t* empty : {L"", static_cast<const wchar_t*>(nullptr)}) {
         row = col = 7;
         addrToRowCol(empty, &row, &col, nullptr, nullptr);
