@@ -20,6 +20,7 @@
 #include "zip/ZipReader.h"
 #include "zip/ZipWriter.h"
 #include "common/ascii_case.h"
+#include "common/palette_mode_scope.h"
 
 namespace quire {
 namespace {
@@ -960,19 +961,9 @@ IFormatT<TCHAR>* XMLBookImplT<TCHAR, Tag>::addFormat(IFormatT<TCHAR>* initFormat
         auto* format = part.addFormat(nullptr);
         if (!initFormat) return format;
         // Colours copy as stored: both books read palette indexes for the duration.
-        auto* source = dynamic_cast<IFormatPrivate<TCHAR>*>(initFormat);
-        const bool sourceRgb = source && source->rgbMode();
-        if (source) source->setRgbMode(false);
-        part.setRgbMode(false);
-        try {
-            format->copyFrom(*initFormat);
-        } catch (...) {
-            if (source) source->setRgbMode(sourceRgb);
-            part.setRgbMode(rgbMode_);
-            throw;
-        }
-        if (source) source->setRgbMode(sourceRgb);
-        part.setRgbMode(rgbMode_);
+        PaletteModeScope sourceMode(dynamic_cast<IFormatPrivate<TCHAR>*>(initFormat));
+        PaletteModeScope partMode(&part);
+        format->copyFrom(*initFormat);
         return format;
     });
 }
@@ -983,19 +974,9 @@ IFontT<TCHAR>* XMLBookImplT<TCHAR, Tag>::addFont(IFontT<TCHAR>* initFont) {
         Styles<Tag>& part = syncedStyles();
         auto* font = part.addFont();
         if (!initFont) return font;
-        auto* source = dynamic_cast<IFontPrivate<TCHAR>*>(initFont);
-        const bool sourceRgb = source && source->rgbMode();
-        if (source) source->setRgbMode(false);
-        part.setRgbMode(false);
-        try {
-            font->copyFrom(*initFont);
-        } catch (...) {
-            if (source) source->setRgbMode(sourceRgb);
-            part.setRgbMode(rgbMode_);
-            throw;
-        }
-        if (source) source->setRgbMode(sourceRgb);
-        part.setRgbMode(rgbMode_);
+        PaletteModeScope sourceMode(dynamic_cast<IFontPrivate<TCHAR>*>(initFont));
+        PaletteModeScope partMode(&part);
+        font->copyFrom(*initFont);
         return font;
     });
 }

@@ -17,6 +17,7 @@
 #include "common/sheet_names.h"
 #include "sheet_impl.h"
 #include "workbook_io.h"
+#include "common/palette_mode_scope.h"
 
 namespace quire {
 namespace {
@@ -421,20 +422,9 @@ IFormatT<wchar_t>* BookImplT::addFormat(IFormatT<wchar_t>* initFormat) {
         format->protection = 1;
         if (!initFormat) return format;
         // Colours copy as stored: both books read palette indexes for the duration.
-        auto* sourcePrivate = dynamic_cast<IFormatPrivate<wchar_t>*>(initFormat);
-        bool sourceRgb = sourcePrivate && sourcePrivate->rgbMode();
-        bool ownRgb = rgbMode_;
-        rgbMode_ = false;
-        if (sourcePrivate) sourcePrivate->setRgbMode(false);
-        try {
-            format->copyFrom(*initFormat);
-        } catch (...) {
-            rgbMode_ = ownRgb;
-            if (sourcePrivate) sourcePrivate->setRgbMode(sourceRgb);
-            throw;
-        }
-        rgbMode_ = ownRgb;
-        if (sourcePrivate) sourcePrivate->setRgbMode(sourceRgb);
+        PaletteModeScope sourceMode(dynamic_cast<IFormatPrivate<wchar_t>*>(initFormat));
+        PaletteModeScope ownMode(this);
+        format->copyFrom(*initFormat);
         message_.ok();
         return format;
     });
