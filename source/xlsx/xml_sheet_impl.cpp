@@ -1005,7 +1005,8 @@ template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
     return message().guard(false, [&]() -> bool {
         if (colFirst > kMaxCol || colLast > kMaxCol) throw qrerror("col must be less than 16384");
-        if (rowFirst < 0 || colFirst < 0 || rowLast > kMaxRow) throw qrerror("row must be in range 0-1048575");
+        if (colFirst < 0) throw qrerror("col must be in range 0-16383");
+        if (rowFirst < 0 || rowLast > kMaxRow) throw qrerror("row must be in range 0-1048575");
         if (rowLast < rowFirst) throw qrerror("rowLast must be greater than or equal to rowFirst");
         if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
         auto& merges = this->document().get_mergeCells();

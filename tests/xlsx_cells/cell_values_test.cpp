@@ -196,6 +196,25 @@ TEST(Merges, SetFindClearAndMoveWithRows) {
     EXPECT_STREQ(book->errorMessage(), "this cell isn't in merging block");
 }
 
+TEST(Merges, BoundsAreReportedForThePartOutOfRange) {
+    auto book = newBook();
+    auto* sheet = book->addSheet(L"S", nullptr);
+    const struct {
+        int rowFirst, rowLast, colFirst, colLast;
+        const char* message;
+    } cases[] = {
+        {0, 0, 16384, 16384, "col must be less than 16384"},
+        {0, 0, -1, 2, "col must be in range 0-16383"},
+        {-1, 2, 0, 0, "row must be in range 0-1048575"},
+        {0, 1048576, 0, 0, "row must be in range 0-1048575"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(sheet->setMerge(c.rowFirst, c.rowLast, c.colFirst, c.colLast));
+        EXPECT_STREQ(book->errorMessage(), c.message);
+    }
+    EXPECT_EQ(sheet->mergeSize(), 0);
+}
+
 TEST(RowsAndColumns, RemoveRowsMovesCells) {
     auto book = newBook();
     auto* sheet = book->addSheet(L"S", nullptr);
