@@ -3,6 +3,7 @@
 #include "book_impl.h"
 #include "record_text.h"
 #include "common/ascii_case.h"
+#include "xls/little_endian.h"
 
 namespace quire {
 namespace {
@@ -18,7 +19,7 @@ std::wstring nameTextOf(const DefinedName& name) {
 bool externalBookNames(const KeptRecord& supBook, std::wstring& book, std::vector<std::wstring>& sheets) {
     const auto& d = supBook.data;
     if (d.size() < 4) return false;
-    size_t count = d[0] | (d[1] << 8);
+    size_t count = xls::loadU16(d.data());
     size_t pos = 2;
     try {
         book = readUnicodeString(d.data(), d.size(), pos, false, "SupBookBlock: file is corrupt");

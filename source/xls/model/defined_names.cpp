@@ -1,4 +1,5 @@
 #include "defined_names.h"
+#include "xls/little_endian.h"
 
 namespace quire {
 namespace {
@@ -6,23 +7,21 @@ namespace {
 constexpr uint8_t kPtgArea3d = 0x3B;
 constexpr uint8_t kPtgRef3d = 0x3A;
 
-uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 }  // namespace
 
 bool DefinedName::area(uint16_t& xti, int& rowFirst, int& rowLast, int& colFirst, int& colLast) const {
     if (rgce.size() == 11 && (rgce[0] & 0x1F) == (kPtgArea3d & 0x1F)) {
-        xti = u16At(&rgce[1]);
-        rowFirst = u16At(&rgce[3]);
-        rowLast = u16At(&rgce[5]);
-        colFirst = u16At(&rgce[7]) & 0x3FFF;
-        colLast = u16At(&rgce[9]) & 0x3FFF;
+        xti = xls::loadU16(&rgce[1]);
+        rowFirst = xls::loadU16(&rgce[3]);
+        rowLast = xls::loadU16(&rgce[5]);
+        colFirst = xls::loadU16(&rgce[7]) & 0x3FFF;
+        colLast = xls::loadU16(&rgce[9]) & 0x3FFF;
         return true;
     }
     if (rgce.size() == 7 && (rgce[0] & 0x1F) == (kPtgRef3d & 0x1F)) {
-        xti = u16At(&rgce[1]);
-        rowFirst = rowLast = u16At(&rgce[3]);
-        colFirst = colLast = u16At(&rgce[5]) & 0x3FFF;
+        xti = xls::loadU16(&rgce[1]);
+        rowFirst = rowLast = xls::loadU16(&rgce[3]);
+        colFirst = colLast = xls::loadU16(&rgce[5]) & 0x3FFF;
         return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include "book_impl.h"
 #include "field_cursor.h"
 #include "xls/record_writer.h"
+#include "xls/little_endian.h"
 
 namespace quire {
 namespace {
@@ -36,7 +37,7 @@ void readLblRecord(BookImplT& book, const uint8_t* data, size_t size) {
 
 void readExternSheetRecord(BookImplT& book, const uint8_t* data, size_t size) {
     if (size < 2) throw qrerror("error in record ExternSheet");
-    size_t count = data[0] | (data[1] << 8);
+    size_t count = xls::loadU16(data);
     if (size != 2 + 6 * count) throw qrerror("error in record ExternSheet");
     FieldCursor in(data + 2, size - 2, "error in XTI");
     auto& entries = book.externSheets();

@@ -10,6 +10,7 @@
 #include "xls/formula/formula_compiler.h"
 #include "xls/formula/formula_printer.h"
 #include "xls/formula/ptg_reader.h"
+#include "xls/little_endian.h"
 
 namespace quire {
 namespace {
@@ -330,7 +331,7 @@ std::wstring SheetImplT::formulaText(const FormulaCell& cell, int row, int col) 
             size_t skip = record.id == 0x04BC ? 8 : record.id == 0x0221 ? 12 : 0;
             if (skip == 0 || record.data.size() < skip + 2) continue;
             const uint8_t* d = record.data.data();
-            int firstRow = d[0] | (d[1] << 8), lastRow = d[2] | (d[3] << 8);
+            int firstRow = xls::loadU16(d), lastRow = xls::loadU16(d + 2);
             int firstCol = d[4], lastCol = d[5];
             if (row < firstRow || row > lastRow || col < firstCol || col > lastCol) continue;
             xls::ParsedFormula body = xls::ParsedFormula::fromCellParsedFormula(d + skip, record.data.size() - skip);
@@ -366,7 +367,7 @@ void SheetImplT::releaseSharedFormula(int row, int col) {
         }
     }
     if (range.empty()) return;
-    int firstRow = range[0] | (range[1] << 8), lastRow = range[2] | (range[3] << 8);
+    int firstRow = xls::loadU16(range.data()), lastRow = xls::loadU16(range.data() + 2);
     int firstCol = range[4], lastCol = range[5];
     BookFormulaContext context(*book_);
     int sheet = ownIndex();

@@ -11,6 +11,7 @@
 #include "sheet_records.h"
 #include "xls/record_reader.h"
 #include "xls/strings.h"
+#include "xls/little_endian.h"
 
 namespace quire {
 namespace {
@@ -19,17 +20,6 @@ namespace Rec = SheetRecord;
 
 void checkSize(bool ok, const char* name) {
     if (!ok) throw qrerror(std::string(name) + " size is incorrect");
-}
-
-uint16_t u16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t u32At(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-double f64At(const uint8_t* p) {
-    double v;
-    std::memcpy(&v, p, 8);
-    return v;
 }
 
 // Reads one substream's records into a sheet, tracking where unmodelled records stood.
@@ -136,66 +126,66 @@ void SheetReader::readCell(const xls::Record& r) {
     switch (r.type) {
         case Rec::Rk: {
             checkSize(n >= 10, "RK");
-            int row = u16At(d), col = u16At(d + 2);
-            if (cellWanted(row, col)) cells_.putRk(row, col, u16At(d + 4), u32At(d + 6));
+            int row = xls::loadU16(d), col = xls::loadU16(d + 2);
+            if (cellWanted(row, col)) cells_.putRk(row, col, xls::loadU16(d + 4), xls::loadU32(d + 6));
             break;
         }
         case Rec::Number: {
             checkSize(n >= 14, "Number");
-            int row = u16At(d), col = u16At(d + 2);
-            if (cellWanted(row, col)) cells_.putNumber(row, col, u16At(d + 4), f64At(d + 6));
+            int row = xls::loadU16(d), col = xls::loadU16(d + 2);
+            if (cellWanted(row, col)) cells_.putNumber(row, col, xls::loadU16(d + 4), xls::loadDouble(d + 6));
             break;
         }
         case Rec::LabelSst: {
             checkSize(n >= 10, "LabelSst");
-            int row = u16At(d), col = u16At(d + 2);
-            uint32_t isst = u32At(d + 6);
+            int row = xls::loadU16(d), col = xls::loadU16(d + 2);
+            uint32_t isst = xls::loadU32(d + 6);
             if (!sheet_.book()->sharedStrings().contains(isst)) throw qrerror("StrMap: sst is out of range (2)");
-            if (cellWanted(row, col)) cells_.putLabelSst(row, col, u16At(d + 4), isst);
+            if (cellWanted(row, col)) cells_.putLabelSst(row, col, xls::loadU16(d + 4), isst);
             break;
         }
         case Rec::Label:
         case Rec::RString: {
             checkSize(n >= 8, "Label");
-            int row = u16At(d), col = u16At(d + 2);
+            int row = xls::loadU16(d), col = xls::loadU16(d + 2);
             size_t pos = 6;
             std::wstring text = options_.biff5
                                     ? readByteString(d, n, pos, false, "Label size is incorrect")
                                     : readUnicodeString(d, n, pos, false, "Label size is incorrect");
-            if (cellWanted(row, col)) cells_.putLabel(row, col, u16At(d + 4), std::move(text));
+            if (cellWanted(row, col)) cells_.putLabel(row, col, xls::loadU16(d + 4), std::move(text));
             break;
         }
         case Rec::BoolErr: {
             checkSize(n >= 8, "BoolErr");
-            int row = u16At(d), col = u16At(d + 2);
-            if (cellWanted(row, col)) cells_.putBoolErr(row, col, u16At(d + 4), d[6], d[7] ? 1 : 0);
+            int row = xls::loadU16(d), col = xls::loadU16(d + 2);
+            if (cellWanted(row, col)) cells_.putBoolErr(row, col, xls::loadU16(d + 4), d[6], d[7] ? 1 : 0);
             break;
         }
         case Rec::Blank: {
             checkSize(n >= 6, "Blank");
-            int row = u16At(d), col = u16At(d + 2);
-            if (!options_.skipBlanks && cellWanted(row, col)) cells_.putBlank(row, col, u16At(d + 4));
+            int row = xls::loadU16(d), col = xls::loadU16(d + 2);
+            if (!options_.skipBlanks && cellWanted(row, col)) cells_.putBlank(row, col, xls::loadU16(d + 4));
             break;
         }
         case Rec::MulRk: {
             checkSize(n >= 6, "MulRk");
-            int row = u16At(d), first = u16At(d + 2);
+            int row = xls::loadU16(d), first = xls::loadU16(d + 2);
             size_t count = (n - 6) / 6;
             for (size_t i = 0; i < count; ++i) {
                 const uint8_t* item = d + 4 + 6 * i;
                 int col = first + static_cast<int>(i);
-                if (cellWanted(row, col)) cells_.putRk(row, col, u16At(item), u32At(item + 2));
+                if (cellWanted(row, col)) cells_.putRk(row, col, xls::loadU16(item), xls::loadU32(item + 2));
             }
             break;
         }
         case Rec::MulBlank: {
             checkSize(n >= 6, "MulBlank");
             if (options_.skipBlanks) break;
-            int row = u16At(d), first = u16At(d + 2);
+            int row = xls::loadU16(d), first = xls::loadU16(d + 2);
             size_t count = (n - 6) / 2;
             for (size_t i = 0; i < count; ++i) {
                 int col = first + static_cast<int>(i);
-                if (cellWanted(row, col)) cells_.putBlank(row, col, u16At(d + 4 + 2 * i));
+                if (cellWanted(row, col)) cells_.putBlank(row, col, xls::loadU16(d + 4 + 2 * i));
             }
             break;
         }
@@ -203,13 +193,13 @@ void SheetReader::readCell(const xls::Record& r) {
             break;
         case Rec::Row: {
             checkSize(n >= 16, "Row");
-            int row = u16At(d);
+            int row = xls::loadU16(d);
             if (!rowWanted(row)) break;
             RowInfo info;
             info.rw = static_cast<uint16_t>(row);
-            info.miyRw = u16At(d + 6);
-            info.grbit = u16At(d + 12);
-            info.ixfeFlags = u16At(d + 14);
+            info.miyRw = xls::loadU16(d + 6);
+            info.grbit = xls::loadU16(d + 12);
+            info.ixfeFlags = xls::loadU16(d + 14);
             sheet_.rows()[row] = info;
             break;
         }
@@ -221,10 +211,10 @@ void SheetReader::readCell(const xls::Record& r) {
 void SheetReader::readFormula(const xls::Record& r) {
     checkSize(r.size >= 22, "Formula");
     const uint8_t* d = r.data;
-    int row = u16At(d), col = u16At(d + 2);
+    int row = xls::loadU16(d), col = xls::loadU16(d + 2);
     FormulaCell cell;
-    cell.ixfe = u16At(d + 4);
-    if (u16At(d + 12) == 0xFFFF) {
+    cell.ixfe = xls::loadU16(d + 4);
+    if (xls::loadU16(d + 12) == 0xFFFF) {
         switch (d[6]) {
             case 0: cell.result = FormulaResult::String; break;
             case 1: cell.result = FormulaResult::Boolean; cell.boolOrError = d[8]; break;
@@ -233,10 +223,10 @@ void SheetReader::readFormula(const xls::Record& r) {
         }
     } else {
         cell.result = FormulaResult::Number;
-        cell.num = f64At(d + 6);
+        cell.num = xls::loadDouble(d + 6);
     }
-    cell.grbit = u16At(d + 14);
-    cell.chn = u32At(d + 16);
+    cell.grbit = xls::loadU16(d + 14);
+    cell.chn = xls::loadU32(d + 16);
     cell.formula.assign(d + 20, d + r.size);
     // The records that belong to the formula follow it directly.
     uint16_t next = 0;
@@ -314,17 +304,17 @@ void SheetReader::readF64(const xls::Record& r, double& value) {
 // The entries the record holds, however many its count claims.
 void SheetReader::readPageBreaks(const xls::Record& r, std::vector<PageBreak>& breaks) {
     size_t width = options_.biff5 ? 2 : 6;
-    size_t count = r.size >= 2 ? u16At(r.data) : 0;
+    size_t count = r.size >= 2 ? xls::loadU16(r.data) : 0;
     expectSize(r, 2 + width * count);
     if (r.size >= 2) count = std::min(count, (r.size - 2) / width);
     breaks.clear();
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = r.data + 2 + width * i;
         PageBreak b;
-        b.index = u16At(p);
+        b.index = xls::loadU16(p);
         if (!options_.biff5) {
-            b.start = u16At(p + 2);
-            b.end = u16At(p + 4);
+            b.start = xls::loadU16(p + 2);
+            b.end = xls::loadU16(p + 4);
         }
         breaks.push_back(b);
     }
@@ -345,15 +335,15 @@ void SheetReader::readHeaderFooter(const xls::Record& r, std::wstring& text) {
 }
 
 void SheetReader::readMergeCells(const xls::Record& r) {
-    size_t count = r.size >= 2 ? u16At(r.data) : 0;
+    size_t count = r.size >= 2 ? xls::loadU16(r.data) : 0;
     if (r.size >= 2) count = std::min(count, (r.size - 2) / 8);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* p = r.data + 2 + 8 * i;
         Ref8 ref;
-        ref.rwFirst = u16At(p);
-        ref.rwLast = u16At(p + 2);
-        ref.colFirst = u16At(p + 4);
-        ref.colLast = u16At(p + 6);
+        ref.rwFirst = xls::loadU16(p);
+        ref.rwLast = xls::loadU16(p + 2);
+        ref.colFirst = xls::loadU16(p + 4);
+        ref.colLast = xls::loadU16(p + 6);
         if (ref.rwFirst <= ref.rwLast && ref.colFirst <= ref.colLast && rowWanted(ref.rwFirst))
             sheet_.merges().push_back(ref);
     }
@@ -418,14 +408,14 @@ void SheetReader::readSetting(const xls::Record& r) {
                 return;
             }
             ColInfo info;
-            int first = u16At(d), last = u16At(d + 2);
+            int first = xls::loadU16(d), last = xls::loadU16(d + 2);
             if (first > SheetImplT::kMaxCol) break;
             info.colFirst = static_cast<uint16_t>(first);
             info.colLast = static_cast<uint16_t>(last > SheetImplT::kMaxCol ? SheetImplT::kMaxCol : last);
             if (info.colLast < info.colFirst) break;
-            info.coldx = u16At(d + 4);
-            info.ixfe = u16At(d + 6);
-            info.grbit = u16At(d + 8);
+            info.coldx = xls::loadU16(d + 4);
+            info.ixfe = xls::loadU16(d + 6);
+            info.grbit = xls::loadU16(d + 8);
             sheet_.cols().push_back(info);
             break;
         }

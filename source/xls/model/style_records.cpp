@@ -5,6 +5,7 @@
 #include "field_cursor.h"
 #include "record_text.h"
 #include "xls/record_writer.h"
+#include "xls/little_endian.h"
 
 namespace quire {
 namespace {
@@ -75,7 +76,7 @@ void readFormatRecord(BookImplT& book, const uint8_t* data, size_t size, bool bi
     if (highByte) {
         std::u16string units(count, u'\0');
         for (size_t i = 0; i < count; ++i)
-            units[i] = static_cast<char16_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
+            units[i] = static_cast<char16_t>(xls::loadU16(chars + 2 * i));
         text = fromUtf16(units.data(), units.size());
     } else {
         text.assign(chars, chars + count);

@@ -15,6 +15,7 @@
 #include "xls/compound_file.h"
 #include "xls/record_reader.h"
 #include "xls/shared_strings.h"
+#include "xls/little_endian.h"
 
 namespace quire {
 namespace {
@@ -78,7 +79,7 @@ private:
 
 void GlobalsReader::readBof(const xls::Record& record) {
     if (record.type != Bof || record.size < 4) throw qrerror("This file format isn't supported");
-    uint16_t version = static_cast<uint16_t>(record.data[0] | (record.data[1] << 8));
+    uint16_t version = xls::loadU16(record.data);
     if (version != 0x0500 && version != 0x0600) throw qrerror("This file format isn't supported");
     biff5_ = version < 0x0501;
     book_.setBiffVersion(version);
@@ -137,8 +138,7 @@ std::vector<uint8_t> GlobalsReader::withContinues(const xls::Record& record) {
 void GlobalsReader::readBoundSheet(const xls::Record& r) {
     if (r.size < 8) throw qrerror("BoundSheet8 size is incorrect");
     quire::BoundSheet8 sheet;
-    sheet.lbPlyPos = static_cast<uint32_t>(r.data[0] | (r.data[1] << 8) | (r.data[2] << 16) |
-                                           (static_cast<uint32_t>(r.data[3]) << 24));
+    sheet.lbPlyPos = xls::loadU32(r.data);
     sheet.hsState = r.data[4] & 0x03;
     sheet.dt = r.data[5];
     size_t pos = 6;

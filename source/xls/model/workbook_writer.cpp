@@ -11,6 +11,7 @@
 #include "xls/compound_file.h"
 #include "xls/record_writer.h"
 #include "xls/shared_strings.h"
+#include "xls/little_endian.h"
 
 namespace quire {
 namespace {
@@ -162,7 +163,7 @@ bool globalsSettingData(BookImplT& book, uint16_t type, std::vector<uint8_t>& ou
     out[10] = static_cast<uint8_t>(active);
     out[11] = static_cast<uint8_t>(active >> 8);
     if (out[12] | out[13]) {  // the first visible tab must still exist
-        int first = out[12] | (out[13] << 8);
+        int first = xls::loadU16(&out[12]);
         if (first >= static_cast<int>(book.sheets().size())) out[12] = out[13] = 0;
     }
     out[14] = 1;  // one selected sheet: the active one
