@@ -47,7 +47,7 @@ struct CompoundStream {
     std::vector<uint8_t> data;
 };
 
-class Xls {
+class CompoundFile {
 public:
     static constexpr uint32_t FreeSect = 0xFFFFFFFF;
     static constexpr uint32_t EndOfChain = 0xFFFFFFFE;
@@ -56,7 +56,7 @@ public:
     static constexpr uint32_t MiniStreamCutoff = 4096;
 
     // A new container holding "Root Entry" and an empty "Workbook".
-    Xls();
+    CompoundFile();
 
     // --- Reading -----------------------------------------------------------
     // Each open replaces whatever the object held. Failures throw qrerror.

@@ -25,7 +25,7 @@ std::string numberText(uint64_t n) { return std::to_string(n); }
 
 CompoundFileHeader::CompoundFileHeader()
 {
-    std::fill(std::begin(difat), std::end(difat), Xls::FreeSect);
+    std::fill(std::begin(difat), std::end(difat), CompoundFile::FreeSect);
 }
 
 CompoundFileHeader CompoundFileHeader::parse(const uint8_t* p)
@@ -52,7 +52,7 @@ CompoundFileHeader CompoundFileHeader::parse(const uint8_t* p)
     return h;
 }
 
-void Xls::open(const std::string& path)
+void CompoundFile::open(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
@@ -67,12 +67,12 @@ void Xls::open(const std::string& path)
     open(std::move(bytes));
 }
 
-void Xls::open(const uint8_t* data, size_t size)
+void CompoundFile::open(const uint8_t* data, size_t size)
 {
     open(std::vector<uint8_t>(data, data + size));
 }
 
-void Xls::open(std::vector<uint8_t>&& bytes)
+void CompoundFile::open(std::vector<uint8_t>&& bytes)
 {
     ownedInput_ = std::move(bytes);
     inputData_ = ownedInput_.data();
@@ -80,7 +80,7 @@ void Xls::open(std::vector<uint8_t>&& bytes)
     loadInput();
 }
 
-void Xls::openView(const uint8_t* data, size_t size)
+void CompoundFile::openView(const uint8_t* data, size_t size)
 {
     ownedInput_ = std::vector<uint8_t>();
     inputData_ = data;
@@ -88,7 +88,7 @@ void Xls::openView(const uint8_t* data, size_t size)
     loadInput();
 }
 
-void Xls::loadInput()
+void CompoundFile::loadInput()
 {
     header_ = CompoundFileHeader();
     difat_.clear();
@@ -116,7 +116,7 @@ void Xls::loadInput()
     }
 }
 
-void Xls::load()
+void CompoundFile::load()
 {
     readHeader();
     loadDifat();
@@ -126,7 +126,7 @@ void Xls::load()
     locateWorkbook();
 }
 
-void Xls::readHeader()
+void CompoundFile::readHeader()
 {
     if (inputSize_ < CompoundFileHeader::Size)
         throw qrerror("readHeader: file is corrupt (size < 512 bytes)");
@@ -150,12 +150,12 @@ void Xls::readHeader()
     sectorsInInput_ = (body + sectorSize_ - 1) / sectorSize_;
 }
 
-bool Xls::wholeSectorInInput(uint32_t sector) const
+bool CompoundFile::wholeSectorInInput(uint32_t sector) const
 {
     return sector < sectorsInInput_ && sectorOffset(sector) + sectorSize_ <= inputSize_;
 }
 
-void Xls::loadDifat()
+void CompoundFile::loadDifat()
 {
     difat_.assign(header_.difat, header_.difat + CompoundFileHeader::HeaderDifatEntries);
     const uint32_t entriesPerSector = sectorSize_ / 4 - 1;
@@ -187,7 +187,7 @@ void Xls::loadDifat()
                       ") not equal _header.numDifatSectors (" + numberText(header_.numDifatSectors) + ")");
 }
 
-void Xls::loadFat()
+void CompoundFile::loadFat()
 {
     std::vector<uint32_t> fatSectors;
     for (uint32_t s : difat_)
@@ -217,7 +217,7 @@ void Xls::loadFat()
     }
 }
 
-void Xls::loadMiniFat()
+void CompoundFile::loadMiniFat()
 {
     // A zero count or an end-of-chain start means there is no mini FAT; a
     // start at sector 0 with a non-zero count is an ordinary chain.
@@ -246,7 +246,7 @@ void Xls::loadMiniFat()
     }
 }
 
-void Xls::loadDir()
+void CompoundFile::loadDir()
 {
     std::vector<uint32_t> chain;
     std::vector<bool> visited(fat_.size());
@@ -271,7 +271,7 @@ void Xls::loadDir()
     }
 }
 
-void Xls::locateWorkbook()
+void CompoundFile::locateWorkbook()
 {
     auto findStream = [this](const std::u16string& name) {
         for (size_t i = 0; i < dir_.size(); ++i)
@@ -294,7 +294,7 @@ void Xls::locateWorkbook()
     readEntry(dir_[workbookEntry_], workbook_, usedSectors, usedMiniSectors);
 }
 
-const std::vector<uint8_t>& Xls::workbookStream() const
+const std::vector<uint8_t>& CompoundFile::workbookStream() const
 {
     if (encrypted_)
         throw qrerror("workbook is encrypted");
@@ -303,7 +303,7 @@ const std::vector<uint8_t>& Xls::workbookStream() const
     return workbook_;
 }
 
-std::vector<uint8_t> Xls::takeWorkbookStream()
+std::vector<uint8_t> CompoundFile::takeWorkbookStream()
 {
     workbookStream();  // the same checks
     std::vector<uint8_t> stream = std::move(workbook_);
@@ -314,19 +314,19 @@ std::vector<uint8_t> Xls::takeWorkbookStream()
     return stream;
 }
 
-std::u16string Xls::workbookStreamName() const
+std::u16string CompoundFile::workbookStreamName() const
 {
     return workbookEntry_ == SIZE_MAX ? std::u16string() : dir_[workbookEntry_].nameString();
 }
 
-uint64_t Xls::declaredStreamSize(const DirEntry& entry) const
+uint64_t CompoundFile::declaredStreamSize(const DirEntry& entry) const
 {
     // Version 3 files keep a 32-bit size; some writers leave garbage in the
     // high half.
     return header_.majorVersion == 3 ? (entry.streamSize & 0xFFFFFFFFu) : entry.streamSize;
 }
 
-std::vector<uint32_t> Xls::miniStreamSectors() const
+std::vector<uint32_t> CompoundFile::miniStreamSectors() const
 {
     if (dir_.empty())
         throw qrerror("Xls::goMiniSector(): _dir is empty");
@@ -346,7 +346,7 @@ std::vector<uint32_t> Xls::miniStreamSectors() const
     return chain;
 }
 
-void Xls::readEntry(const DirEntry& entry, std::vector<uint8_t>& out, std::vector<bool>& usedSectors,
+void CompoundFile::readEntry(const DirEntry& entry, std::vector<uint8_t>& out, std::vector<bool>& usedSectors,
                     std::vector<bool>& usedMiniSectors) const
 {
     if (entry.startingSector == EndOfChain)
@@ -404,7 +404,7 @@ void Xls::readEntry(const DirEntry& entry, std::vector<uint8_t>& out, std::vecto
     }
 }
 
-std::vector<uint8_t> Xls::readStream(size_t entryIndex) const
+std::vector<uint8_t> CompoundFile::readStream(size_t entryIndex) const
 {
     if (entryIndex >= dir_.size())
         throw qrerror("index is out of range");
@@ -415,7 +415,7 @@ std::vector<uint8_t> Xls::readStream(size_t entryIndex) const
     return out;
 }
 
-std::vector<size_t> Xls::rootLevelEntries() const
+std::vector<size_t> CompoundFile::rootLevelEntries() const
 {
     std::vector<size_t> result;
     if (dir_.empty())
@@ -436,7 +436,7 @@ std::vector<size_t> Xls::rootLevelEntries() const
     return result;
 }
 
-std::vector<CompoundStream> Xls::rootStreams() const
+std::vector<CompoundStream> CompoundFile::rootStreams() const
 {
     std::vector<CompoundStream> streams;
     // Shared across all streams: a sector serves one stream only, so the

@@ -70,24 +70,24 @@ void writeFatChain(std::vector<uint32_t>& fat, uint64_t start, uint64_t count, c
     for (uint64_t i = 0; i < count; ++i) {
         if (start + i >= fat.size())
             throw qrerror("Xls::close(): sector is out of fat");
-        fat[start + i] = i + 1 < count ? static_cast<uint32_t>(start + i + 1) : Xls::EndOfChain;
+        fat[start + i] = i + 1 < count ? static_cast<uint32_t>(start + i + 1) : CompoundFile::EndOfChain;
     }
 }
 
 } // namespace
 
-Xls::Xls()
+CompoundFile::CompoundFile()
 {
     dir_.emplace_back(u"Root Entry", DirEntry::Root, 1);
     dir_.emplace_back(u"Workbook", DirEntry::Stream, DirEntry::NoStream);
 }
 
-void Xls::setWorkbookStream(std::vector<uint8_t> bytes)
+void CompoundFile::setWorkbookStream(std::vector<uint8_t> bytes)
 {
     workbookOut_ = std::move(bytes);
 }
 
-void Xls::addStream(const std::u16string& name, std::vector<uint8_t> bytes)
+void CompoundFile::addStream(const std::u16string& name, std::vector<uint8_t> bytes)
 {
     const DirEntry probe(name.c_str(), DirEntry::Stream, DirEntry::NoStream);  // checks the name
     if (name.empty() || probe.hasName(u"Workbook") || probe.hasName(u"Root Entry") ||
@@ -97,7 +97,7 @@ void Xls::addStream(const std::u16string& name, std::vector<uint8_t> bytes)
     extraStreams_.push_back(CompoundStream{name, std::move(bytes)});
 }
 
-void Xls::close(std::vector<uint8_t>& out) const
+void CompoundFile::close(std::vector<uint8_t>& out) const
 {
     // Sizes of the streams. A short workbook stream is padded to the cutoff so
     // that it never lives in the mini stream; short further streams do, as the
@@ -272,7 +272,7 @@ void Xls::close(std::vector<uint8_t>& out) const
         dir[i].serialize(sectorData(dirStart) + i * DirEntry::Size);
 }
 
-void Xls::close(const std::string& path) const
+void CompoundFile::close(const std::string& path) const
 {
     std::vector<uint8_t> bytes;
     close(bytes);
@@ -285,7 +285,7 @@ void Xls::close(const std::string& path) const
         throw qrerror("stream error");
 }
 
-size_t Xls::close(uint8_t* buffer, size_t capacity) const
+size_t CompoundFile::close(uint8_t* buffer, size_t capacity) const
 {
     std::vector<uint8_t> bytes;
     close(bytes);

@@ -258,7 +258,7 @@ void readGlobals(const Record& r, CorpusBook& book)
 
 void checkFile(const std::filesystem::path& path, Counts& counts)
 {
-    Xls file;
+    CompoundFile file;
     try {
         file.open(path.string());
     } catch (const std::exception&) {

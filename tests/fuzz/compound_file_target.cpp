@@ -17,7 +17,7 @@ namespace {
 
 void rewrite(const std::vector<uint8_t>& workbook, const std::vector<xls::CompoundStream>& others)
 {
-    xls::Xls out;
+    xls::CompoundFile out;
     out.setWorkbookStream(workbook);
     try {
         for (const xls::CompoundStream& stream : others)
@@ -28,11 +28,11 @@ void rewrite(const std::vector<uint8_t>& workbook, const std::vector<xls::Compou
     try {
         std::vector<uint8_t> file;
         out.close(file);
-        xls::Xls again;
+        xls::CompoundFile again;
         again.openView(file.data(), file.size());
         // The writer pads a short workbook stream with zeros to the mini stream cutoff.
         const std::vector<uint8_t>& read = again.workbookStream();
-        const bool padded = read.size() == std::max<size_t>(workbook.size(), xls::Xls::MiniStreamCutoff) &&
+        const bool padded = read.size() == std::max<size_t>(workbook.size(), xls::CompoundFile::MiniStreamCutoff) &&
                             std::equal(workbook.begin(), workbook.end(), read.begin()) &&
                             std::all_of(read.begin() + static_cast<std::ptrdiff_t>(workbook.size()), read.end(),
                                         [](uint8_t b) { return b == 0; });
@@ -48,7 +48,7 @@ void rewrite(const std::vector<uint8_t>& workbook, const std::vector<xls::Compou
 void fuzzOne(const uint8_t* data, size_t size)
 {
     try {
-        xls::Xls container;
+        xls::CompoundFile container;
         container.openView(data, size);
         for (size_t i = 0; i < container.directory().size(); ++i) {
             try {

@@ -291,7 +291,7 @@ MadeBooks makeBooks()
 bool workbookStream(const Bytes& file, Bytes& stream)
 {
     try {
-        quire::xls::Xls container;
+        quire::xls::CompoundFile container;
         container.openView(file.data(), file.size());
         stream = container.takeWorkbookStream();
         return true;

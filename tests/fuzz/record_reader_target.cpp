@@ -9,7 +9,7 @@
 #include "fuzz_targets.h"
 #include "xls/record_reader.h"
 #include "xls/record_writer.h"
-#include "xls/shared_strings.h"
+#include "xls/sst_records.h"
 #include "xls/strings.h"
 
 namespace quire::fuzz::record_reader {
@@ -18,7 +18,7 @@ namespace {
 
 using namespace quire::xls;
 
-bool sameStrings(const SharedStringTable& a, const SharedStringTable& b)
+bool sameStrings(const SstRecords& a, const SstRecords& b)
 {
     if (a.size() != b.size())
         return false;
@@ -31,7 +31,7 @@ bool sameStrings(const SharedStringTable& a, const SharedStringTable& b)
     return true;
 }
 
-void roundTrip(const SharedStringTable& table)
+void roundTrip(const SstRecords& table)
 {
     try {
         RecordWriter writer;
@@ -39,7 +39,7 @@ void roundTrip(const SharedStringTable& table)
         RecordReader reader(writer.bytes());
         RecordHeader header;
         fuzzCheck(reader.readHeader(header) && header.type == RecordType::Sst, "a written SST starts with SST");
-        SharedStringTable again;
+        SstRecords again;
         again.read(reader, header);
         fuzzCheck(sameStrings(table, again), "a shared string table reads back as written");
     } catch (const std::exception& e) {
@@ -81,7 +81,7 @@ void readBody(RecordReader& reader, const RecordHeader& header)
         break;
     }
     default: {
-        SharedStringTable::readString(reader, remaining);
+        SstRecords::readString(reader, remaining);
         std::vector<uint8_t> bytes;
         reader.readWithContinueRecords(bytes, remaining, remaining);
         break;
@@ -111,7 +111,7 @@ void fuzzOne(const uint8_t* data, size_t size)
         RecordHeader header;
         while (reader.readHeader(header)) {
             if (header.type == RecordType::Sst) {
-                SharedStringTable table;
+                SstRecords table;
                 table.read(reader, header);
                 roundTrip(table);
             } else {

@@ -27,7 +27,7 @@ std::vector<uint8_t> countingBytes(size_t n)
 std::string openFailure(const std::vector<uint8_t>& file)
 {
     return failureOf([&] {
-        Xls xls;
+        CompoundFile xls;
         xls.open(file.data(), file.size());
     });
 }
@@ -199,7 +199,7 @@ TEST(CompoundFileWorkbook, StreamNamedBookOrInAnyLetterCaseIsFound)
     const std::vector<uint8_t> content = countingBytes(6000);
     std::vector<uint8_t> file = compoundFileWith(content);
     renameEntry(file, 1, u"Book");
-    Xls xls;
+    CompoundFile xls;
     xls.open(file.data(), file.size());
     EXPECT_FALSE(xls.encrypted());
     EXPECT_EQ(xls.workbookStreamName(), u"Book");
@@ -214,7 +214,7 @@ TEST(CompoundFileWorkbook, EncryptedPackageIsReportedAsEncrypted)
 {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(6000));
     renameEntry(file, 1, u"EncryptionInfo");
-    Xls xls;
+    CompoundFile xls;
     xls.open(file.data(), file.size());
     EXPECT_TRUE(xls.encrypted());
     EXPECT_EQ(failureOf([&] { xls.workbookStream(); }), "workbook is encrypted");
@@ -250,7 +250,7 @@ TEST(CompoundFileWorkbook, DeclaredSizeIsBoundedByTheChain)
     std::vector<uint8_t> file = compoundFileWith(content);
     const size_t entry = dirEntryOffset(file, 1);
     setU32(file, entry + 120, 0xFFFFFFF0);  // a size no chain of this file can hold
-    Xls xls;
+    CompoundFile xls;
     xls.open(file.data(), file.size());
     ASSERT_EQ(xls.workbookStream().size(), 12u * 512);
     EXPECT_TRUE(std::equal(content.begin(), content.end(), xls.workbookStream().begin()));
@@ -265,7 +265,7 @@ TEST(CompoundFileWorkbook, ChainEndingEarlyGivesTheBytesItHas)
 {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(6000));
     setU32(file, fatEntryOffset(file, 3), EndOfChain);
-    Xls xls;
+    CompoundFile xls;
     xls.open(file.data(), file.size());
     EXPECT_EQ(xls.workbookStream().size(), 4u * 512);
 }
@@ -273,7 +273,7 @@ TEST(CompoundFileWorkbook, ChainEndingEarlyGivesTheBytesItHas)
 TEST(CompoundFileWorkbook, ShortStreamIsReadFromTheMiniStream)
 {
     const std::vector<uint8_t> small = countingBytes(700);
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(countingBytes(5000));
     writer.addStream(u"Small", small);
     std::vector<uint8_t> file;
@@ -281,14 +281,14 @@ TEST(CompoundFileWorkbook, ShortStreamIsReadFromTheMiniStream)
     // Make the short stream the workbook stream.
     renameEntry(file, 1, u"Large");
     renameEntry(file, 2, u"Workbook");
-    Xls xls;
+    CompoundFile xls;
     xls.open(file.data(), file.size());
     EXPECT_EQ(xls.workbookStream(), small);
 }
 
 TEST(CompoundFileWorkbook, MiniStreamLoopIsRefused)
 {
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(countingBytes(5000));
     writer.addStream(u"Small", countingBytes(700));
     std::vector<uint8_t> file;
@@ -306,9 +306,9 @@ TEST(CompoundFileOpen, FromPathAndFromMemoryAgree)
     const std::vector<uint8_t> file = compoundFileWith(content);
     const std::string path = tempPath("from_path.xls");
     writeFileBytes(path, file);
-    Xls fromPath;
+    CompoundFile fromPath;
     fromPath.open(path);
-    Xls fromMemory;
+    CompoundFile fromMemory;
     fromMemory.open(file.data(), file.size());
     EXPECT_EQ(fromPath.workbookStream(), fromMemory.workbookStream());
     EXPECT_EQ(fromPath.workbookStream(), content);
@@ -318,7 +318,7 @@ TEST(CompoundFileOpen, FromPathAndFromMemoryAgree)
 TEST(CompoundFileOpen, FailedOpenLeavesNothingBehind)
 {
     const std::vector<uint8_t> good = compoundFileWith(countingBytes(5000));
-    Xls xls;
+    CompoundFile xls;
     xls.open(good.data(), good.size());
     std::vector<uint8_t> bad = good;
     setU32(bad, 48, 100000);
@@ -329,7 +329,7 @@ TEST(CompoundFileOpen, FailedOpenLeavesNothingBehind)
 
 TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs)
 {
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(countingBytes(9000));
     writer.addStream(u"\x05SummaryInformation", countingBytes(300));
     writer.addStream(u"Big", countingBytes(5000));
@@ -355,7 +355,7 @@ TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs)
         if (random() % 8 == 0)
             bad.resize(random() % bad.size());
         try {
-            Xls xls;
+            CompoundFile xls;
             xls.open(bad.data(), bad.size());
             if (!xls.encrypted()) {
                 EXPECT_LE(xls.workbookStream().size(), bad.size());

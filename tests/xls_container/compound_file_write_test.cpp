@@ -25,9 +25,9 @@ std::vector<uint8_t> patterned(size_t n, uint8_t salt = 0)
     return v;
 }
 
-Xls reopen(const std::vector<uint8_t>& file)
+CompoundFile reopen(const std::vector<uint8_t>& file)
 {
-    Xls xls;
+    CompoundFile xls;
     xls.open(file.data(), file.size());
     return xls;
 }
@@ -54,7 +54,7 @@ TEST(DirEntry, NameIsCheckedAndTheEntryInitialised)
 
 TEST(CompoundFileWrite, NewContainerHoldsRootEntryAndWorkbook)
 {
-    const Xls xls;
+    const CompoundFile xls;
     ASSERT_EQ(xls.directory().size(), 2u);
     EXPECT_EQ(xls.directory()[0].nameString(), u"Root Entry");
     EXPECT_EQ(xls.directory()[0].type, DirEntry::Root);
@@ -84,7 +84,7 @@ TEST(CompoundFileWrite, ShortWorkbookIsPaddedToEightSectorsOutsideTheMiniStream)
     EXPECT_EQ(getU32(file, workbookEntry + 120), 4096u);
     EXPECT_EQ(getU32(file, dirEntryOffset(file, 0) + 116), EndOfChain);  // empty mini stream
 
-    Xls xls = reopen(file);
+    CompoundFile xls = reopen(file);
     ASSERT_EQ(xls.workbookStream().size(), 4096u);
     EXPECT_TRUE(std::equal(content.begin(), content.end(), xls.workbookStream().begin()));
     EXPECT_TRUE(std::all_of(xls.workbookStream().begin() + 100, xls.workbookStream().end(),
@@ -95,14 +95,14 @@ TEST(CompoundFileWrite, StreamsOfEverySizeReadBackUnchanged)
 {
     for (size_t size : {size_t{4096}, size_t{4097}, size_t{65536}, size_t{65537}, size_t{1} << 20}) {
         const std::vector<uint8_t> content = patterned(size, static_cast<uint8_t>(size));
-        Xls xls = reopen(compoundFileWith(content));
+        CompoundFile xls = reopen(compoundFileWith(content));
         EXPECT_EQ(xls.workbookStream(), content) << size;
     }
 }
 
 TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream)
 {
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(patterned(7000));
     const std::vector<uint8_t> summary = patterned(412, 1);
     const std::vector<uint8_t> documentSummary = patterned(4095, 2);
@@ -116,7 +116,7 @@ TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream
     EXPECT_NE(getU32(file, 60), EndOfChain);  // a mini FAT exists
     EXPECT_EQ(getU32(file, 64), 1u);
 
-    Xls xls = reopen(file);
+    CompoundFile xls = reopen(file);
     EXPECT_EQ(xls.workbookStream(), patterned(7000));
     const std::vector<CompoundStream> streams = xls.rootStreams();
     ASSERT_EQ(streams.size(), 4u);
@@ -131,7 +131,7 @@ TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream
 
 TEST(CompoundFileWrite, StreamNamesMustBeUniqueAndShort)
 {
-    Xls writer;
+    CompoundFile writer;
     writer.addStream(u"A", {1});
     EXPECT_EQ(failureOf([&] { writer.addStream(u"a", {2}); }), "Xls::addStream(): duplicate stream name");
     EXPECT_EQ(failureOf([&] { writer.addStream(u"WORKBOOK", {2}); }), "Xls::addStream(): duplicate stream name");
@@ -170,7 +170,7 @@ int checkTree(const std::vector<DirEntry>& dir, uint32_t node, bool parentRed, c
 TEST(CompoundFileWrite, DirectoryIsAValidRedBlackTree)
 {
     for (int count = 0; count <= 40; ++count) {
-        Xls writer;
+        CompoundFile writer;
         writer.setWorkbookStream(patterned(5000));
         for (int i = 0; i < count; ++i) {
             // Upper-case names of varying length, unique by their last two letters.
@@ -181,7 +181,7 @@ TEST(CompoundFileWrite, DirectoryIsAValidRedBlackTree)
         }
         std::vector<uint8_t> file;
         writer.close(file);
-        Xls xls = reopen(file);
+        CompoundFile xls = reopen(file);
         const std::vector<DirEntry>& dir = xls.directory();
         EXPECT_GE(checkTree(dir, dir[0].child, false, nullptr, nullptr), 1) << count;
         EXPECT_EQ(xls.rootStreams().size(), static_cast<size_t>(count)) << count;
@@ -235,7 +235,7 @@ TEST(CompoundFileWrite, ManyDifatSectorsAreChained)
 
 TEST(CompoundFileWrite, OutputGoesToFilesAndFixedBuffers)
 {
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(patterned(5000));
     std::vector<uint8_t> inMemory;
     writer.close(inMemory);

@@ -14,7 +14,7 @@
 #include "xls/compound_file.h"
 #include "xls/little_endian.h"
 #include "xls/record_reader.h"
-#include "xls/shared_strings.h"
+#include "xls/sst_records.h"
 #include "xls/strings.h"
 
 using namespace quire::xls;
@@ -60,7 +60,7 @@ size_t readSubstream(RecordReader& reader, bool globals, std::vector<uint32_t>& 
         } else if (globals && h.type == 0x002F) {
             throw qrerror("workbook is encrypted");  // FilePass: what follows is ciphertext
         } else if (globals && h.type == RecordType::Sst) {
-            SharedStringTable sst;
+            SstRecords sst;
             sst.read(reader, h);
             sstStrings = sst.size();
             continue;
@@ -82,7 +82,7 @@ TEST(Corpus, EveryXlsOpensAndReadsAsRecords)
     size_t opened = 0, encrypted = 0, readFully = 0;
     std::map<std::string, std::vector<std::string>> openFailures, recordFailures;
     for (const CorpusFile& file : files) {
-        Xls xls;
+        CompoundFile xls;
         try {
             xls.open(file.path);
         } catch (const qrerror& e) {

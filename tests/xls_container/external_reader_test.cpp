@@ -82,7 +82,7 @@ TEST(ExternalReaders, XlrdReadsOurCompoundFileStreams)
     const std::vector<uint8_t> workbook = patterned(300000, 1);
     const std::vector<uint8_t> summary = patterned(200, 2);
     const std::vector<uint8_t> big = patterned(9000, 3);
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(workbook);
     writer.addStream(u"\x05SummaryInformation", summary);
     writer.addStream(u"Big", big);
@@ -101,7 +101,7 @@ TEST(ExternalReaders, XlrdReadsOurDifatChain)
         GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
     // 16 MB: 261 FAT sectors, two DIFAT sectors.
     const std::vector<uint8_t> workbook = patterned(size_t{16} << 20, 4);
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(workbook);
     const std::string path = tempPath("compdoc_difat.xls");
     writer.close(path);
@@ -115,7 +115,7 @@ TEST(ExternalReaders, XlrdOpensAMinimalWorkbookWithSharedStrings)
     if (!xlrdAvailable())
         GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
     const std::vector<std::u16string> cells = sampleCells(12000);
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(minimalWorkbookStream({u"Data", u"\u00dcbersicht", u"Third"}, cells));
     const std::string path = tempPath("minimal_xlrd.xls");
     writer.close(path);
@@ -144,7 +144,7 @@ TEST(ExternalReaders, LibreOfficeConvertsAMinimalWorkbook)
     if (!sofficeAvailable())
         GTEST_SKIP() << "LibreOffice is not installed";
     const std::vector<std::u16string> cells = sampleCells(3000);
-    Xls writer;
+    CompoundFile writer;
     writer.setWorkbookStream(minimalWorkbookStream({u"Data"}, cells));
     writer.addStream(u"\x05SummaryInformation", std::vector<uint8_t>(48, 0));
     const std::string path = tempPath("minimal_lo.xls");

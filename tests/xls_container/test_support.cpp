@@ -11,7 +11,7 @@
 #include "xls/compound_file.h"
 #include "xls/little_endian.h"
 #include "xls/record_writer.h"
-#include "xls/shared_strings.h"
+#include "xls/sst_records.h"
 #include "xls/strings.h"
 
 namespace quire::xls::test {
@@ -51,7 +51,7 @@ void setU16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) { storeU
 
 std::vector<uint8_t> compoundFileWith(const std::vector<uint8_t>& workbook)
 {
-    Xls xls;
+    CompoundFile xls;
     xls.setWorkbookStream(workbook);
     std::vector<uint8_t> out;
     xls.close(out);
@@ -98,7 +98,7 @@ std::vector<uint8_t> minimalWorkbookStream(const std::vector<std::u16string>& sh
         plyPositions.push_back(w.position() + 4);
         w.writeRecord(0x0085, d);
     }
-    SharedStringTable sst;
+    SstRecords sst;
     std::vector<size_t> indexes;
     for (const std::u16string& s : cells)
         indexes.push_back(sst.add(s));

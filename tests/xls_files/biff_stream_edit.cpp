@@ -20,7 +20,7 @@ void putU16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
 }  // namespace
 
 std::vector<uint8_t> workbookStreamOf(const std::string& fileBytes) {
-    xls::Xls container;
+    xls::CompoundFile container;
     container.open(reinterpret_cast<const uint8_t*>(fileBytes.data()), fileBytes.size());
     return container.workbookStream();
 }
@@ -61,7 +61,7 @@ std::string BiffStream::toFile() const {
     }
     for (size_t i = 0; i < plyPositions.size() && i < sheetStarts.size(); ++i)
         for (int b = 0; b < 4; ++b) stream[plyPositions[i] + b] = static_cast<uint8_t>(sheetStarts[i] >> (8 * b));
-    xls::Xls container;
+    xls::CompoundFile container;
     container.setWorkbookStream(stream);
     std::vector<uint8_t> file;
     container.close(file);

@@ -34,7 +34,7 @@ bool olderThanBiff5(const std::string& path) {
     if (head.size() == 2 && head[0] == 0x09 && (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04))
         return true;  // a bare record stream of the oldest versions
     try {
-        xls::Xls container;
+        xls::CompoundFile container;
         container.open(path);
         const auto& stream = container.workbookStream();
         return stream.size() >= 6 && (stream[4] | (stream[5] << 8)) < 0x0500;

@@ -36,7 +36,7 @@ std::string savedBook() {
 }
 
 std::vector<Rec> workbookRecords(const std::string& file) {
-    xls::Xls container;
+    xls::CompoundFile container;
     container.open(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     xls::RecordReader reader(container.workbookStream());
     std::vector<Rec> records;
@@ -57,7 +57,7 @@ std::string fileOf(const std::vector<Rec>& records) {
         stream.push_back(static_cast<uint8_t>(r.data.size() >> 8));
         stream.insert(stream.end(), r.data.begin(), r.data.end());
     }
-    xls::Xls container;
+    xls::CompoundFile container;
     container.setWorkbookStream(stream);
     std::vector<uint8_t> file;
     container.close(file);

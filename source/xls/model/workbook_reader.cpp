@@ -14,7 +14,7 @@
 #include "workbook_io.h"
 #include "xls/compound_file.h"
 #include "xls/record_reader.h"
-#include "xls/shared_strings.h"
+#include "xls/sst_records.h"
 #include "xls/little_endian.h"
 
 namespace quire {
@@ -100,7 +100,7 @@ void GlobalsReader::run() {
     while (reader_.readHeader(header)) {
         if (header.type == Eof) return;
         if (header.type == Sst) {
-            xls::SharedStringTable table;
+            xls::SstRecords table;
             table.read(reader_, header);
             SharedStringTable& strings = book_.sharedStrings();
             strings.clear();
@@ -273,7 +273,7 @@ void readWorkbook(BookImplT& book, const uint8_t* fileBytes, size_t size, const 
         throw qrerror("This file format isn't supported");
     std::vector<uint8_t> stream;
     {
-        xls::Xls container;
+        xls::CompoundFile container;
         container.openView(fileBytes, size);
         stream = container.takeWorkbookStream();
     }

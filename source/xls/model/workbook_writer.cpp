@@ -10,7 +10,7 @@
 #include "workbook_io.h"
 #include "xls/compound_file.h"
 #include "xls/record_writer.h"
-#include "xls/shared_strings.h"
+#include "xls/sst_records.h"
 #include "xls/little_endian.h"
 
 namespace quire {
@@ -70,7 +70,7 @@ std::vector<size_t> GlobalsWriter::writeBoundSheets() {
 
 void GlobalsWriter::writeSharedStrings() {
     const SharedStringTable& strings = book_.sharedStrings();
-    xls::SharedStringTable table;
+    xls::SstRecords table;
     for (size_t i = 0; i < strings.size(); ++i) {
         const SharedStringEntry& entry = strings.entry(static_cast<uint32_t>(i));
         xls::SharedString s;
@@ -182,7 +182,7 @@ std::vector<uint8_t> writeWorkbook(BookImplT& book) {
         out.patchUInt32(positions[i], static_cast<uint32_t>(out.position()));
         writeSheetSubstream(*book.sheets()[i], out);
     }
-    xls::Xls container;
+    xls::CompoundFile container;
     container.setWorkbookStream(out.take());
     std::vector<uint8_t> file;
     container.close(file);

@@ -1,4 +1,4 @@
-#include "xls/shared_strings.h"
+#include "xls/sst_records.h"
 
 #include <algorithm>
 
@@ -22,28 +22,28 @@ uint16_t extSstBucketSize(size_t unique)
     return static_cast<uint16_t>(std::max<size_t>(8, perBucket));
 }
 
-void SharedStringTable::clear()
+void SstRecords::clear()
 {
     strings_.clear();
     plainIndex_.clear();
     total_ = 0;
 }
 
-const SharedString& SharedStringTable::at(size_t index) const
+const SharedString& SstRecords::at(size_t index) const
 {
     if (index >= strings_.size())
         throw qrerror("StrMap: sst is out of range (2)");
     return strings_[index];
 }
 
-void SharedStringTable::append(SharedString&& s)
+void SstRecords::append(SharedString&& s)
 {
     if (s.plain())
         plainIndex_.emplace(s.chars, static_cast<uint32_t>(strings_.size()));
     strings_.push_back(std::move(s));
 }
 
-size_t SharedStringTable::add(const std::u16string& chars)
+size_t SstRecords::add(const std::u16string& chars)
 {
     if (chars.size() > 0xFFFF)
         throw qrerror("string is too long");
@@ -58,7 +58,7 @@ size_t SharedStringTable::add(const std::u16string& chars)
     return strings_.size() - 1;
 }
 
-SharedString SharedStringTable::readString(RecordReader& reader, size_t& remaining)
+SharedString SstRecords::readString(RecordReader& reader, size_t& remaining)
 {
     SharedString s;
     const size_t cch = reader.readInt16(remaining);
@@ -75,7 +75,7 @@ SharedString SharedStringTable::readString(RecordReader& reader, size_t& remaini
     return s;
 }
 
-void SharedStringTable::read(RecordReader& reader, const RecordHeader& header)
+void SstRecords::read(RecordReader& reader, const RecordHeader& header)
 {
     clear();
     size_t remaining = header.length;
@@ -94,7 +94,7 @@ void SharedStringTable::read(RecordReader& reader, const RecordHeader& header)
     reader.skip(remaining, remaining);
 }
 
-void SharedStringTable::write(RecordWriter& writer) const
+void SstRecords::write(RecordWriter& writer) const
 {
     const uint16_t bucketSize = extSstBucketSize(strings_.size());
     std::vector<uint8_t> extSst;

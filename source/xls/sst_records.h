@@ -1,6 +1,6 @@
 #pragma once
 
-// The shared string table of a workbook (SST record, XLUnicodeRichExtendedString
+// The shared string table as its records hold it (SST, XLUnicodeRichExtendedString
 // entries) and its EXTSST index.
 
 #include <cstddef>
@@ -23,7 +23,7 @@ struct SharedString {
     bool plain() const { return runs.empty() && extRst.empty(); }
 };
 
-class SharedStringTable {
+class SstRecords {
 public:
     void clear();
     size_t size() const { return strings_.size(); }

@@ -5,7 +5,7 @@
 
 #include "test_support.h"
 #include "xls/little_endian.h"
-#include "xls/shared_strings.h"
+#include "xls/sst_records.h"
 #include "xls/strings.h"
 
 using namespace quire::xls;
@@ -20,12 +20,12 @@ void appendRecord(std::vector<uint8_t>& stream, uint16_t type, const std::vector
     stream.insert(stream.end(), data.begin(), data.end());
 }
 
-SharedStringTable readTable(const std::vector<uint8_t>& stream, size_t* endPosition = nullptr)
+SstRecords readTable(const std::vector<uint8_t>& stream, size_t* endPosition = nullptr)
 {
     RecordReader reader(stream);
     RecordHeader h;
     reader.readHeader(h);
-    SharedStringTable table;
+    SstRecords table;
     table.read(reader, h);
     if (endPosition)
         *endPosition = reader.position();
@@ -46,7 +46,7 @@ std::u16string tenCharacters(size_t i)
 
 TEST(SharedStrings, TenThousandStringsRoundTripWithinRecordLimits)
 {
-    SharedStringTable table;
+    SstRecords table;
     for (size_t i = 0; i < 10000; ++i)
         ASSERT_EQ(table.add(tenCharacters(i)), i);
     RecordWriter writer;
@@ -76,7 +76,7 @@ TEST(SharedStrings, TenThousandStringsRoundTripWithinRecordLimits)
         EXPECT_EQ(types[i], RecordType::Continue);
 
     size_t end = 0;
-    const SharedStringTable back = readTable(stream, &end);
+    const SstRecords back = readTable(stream, &end);
     EXPECT_EQ(end, recordStarts.back());  // left just before EXTSST
     EXPECT_EQ(back.totalReferences(), 10000u);
     ASSERT_EQ(back.size(), 10000u);
@@ -103,7 +103,7 @@ TEST(SharedStrings, TenThousandStringsRoundTripWithinRecordLimits)
 
 TEST(SharedStrings, StringCutAtARecordBoundaryGoesOnWithItsFlagsByte)
 {
-    SharedStringTable table;
+    SstRecords table;
     table.add(std::u16string(5000, u'x'));  // 10000 bytes of UTF-16
     RecordWriter writer;
     table.write(writer);
@@ -127,7 +127,7 @@ TEST(SharedStrings, ContinuedPartMayChangeCharacterWidth)
     appendRecord(stream, RecordType::Sst, sst);
     appendRecord(stream, RecordType::Continue, {1, 0x2D, 0x4E, 1, 0, 0, 'z'});
     appendRecord(stream, RecordType::ExtSst, {8, 0});
-    const SharedStringTable table = readTable(stream);
+    const SstRecords table = readTable(stream);
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table.at(0).chars, u"abc\u4e2d");
     EXPECT_EQ(table.at(1).chars, u"z");
@@ -142,7 +142,7 @@ TEST(SharedStrings, RichAndPhoneticDataSurviveARoundTrip)
     std::vector<uint8_t> stream;
     appendRecord(stream, RecordType::Sst, sst);
     appendRecord(stream, RecordType::Continue, {2, 0, 9, 8, 7, 6, 5});
-    SharedStringTable table = readTable(stream);
+    SstRecords table = readTable(stream);
     ASSERT_EQ(table.size(), 1u);
     const SharedString& s = table.at(0);
     EXPECT_EQ(s.chars, u"abc");
@@ -151,7 +151,7 @@ TEST(SharedStrings, RichAndPhoneticDataSurviveARoundTrip)
 
     RecordWriter writer;
     table.write(writer);
-    const SharedStringTable back = readTable(writer.bytes());
+    const SstRecords back = readTable(writer.bytes());
     EXPECT_EQ(back.at(0).runs, s.runs);
     EXPECT_EQ(back.at(0).extRst, s.extRst);
     EXPECT_EQ(back.at(0).flags & 0x0C, 0x0C);
@@ -161,7 +161,7 @@ TEST(SharedStrings, RichAndPhoneticDataSurviveARoundTrip)
 
 TEST(SharedStrings, AddingReusesEqualStringsAndCountsReferences)
 {
-    SharedStringTable table;
+    SstRecords table;
     EXPECT_EQ(table.add(u"one"), 0u);
     EXPECT_EQ(table.add(u"two"), 1u);
     EXPECT_EQ(table.add(u"one"), 0u);
@@ -182,7 +182,7 @@ TEST(SharedStrings, MalformedTablesFailOrStopWithinTheirRecords)
     appendRecord(stream, RecordType::Sst, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 'q'});
     appendRecord(stream, RecordType::Eof, {});
     size_t end = 0;
-    const SharedStringTable table = readTable(stream, &end);
+    const SstRecords table = readTable(stream, &end);
     EXPECT_EQ(table.size(), 1u);
     EXPECT_EQ(end, stream.size() - 4);
 
