@@ -16,13 +16,6 @@ using namespace quire::xls::test;
 
 namespace {
 
-void appendRecord(std::vector<uint8_t>& stream, uint16_t type, const std::vector<uint8_t>& data)
-{
-    appendU16(stream, type);
-    appendU16(stream, static_cast<uint16_t>(data.size()));
-    stream.insert(stream.end(), data.begin(), data.end());
-}
-
 std::vector<uint8_t> bytesOf(std::initializer_list<int> values)
 {
     std::vector<uint8_t> v;

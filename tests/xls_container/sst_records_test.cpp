@@ -13,13 +13,6 @@ using namespace quire::xls::test;
 
 namespace {
 
-void appendRecord(std::vector<uint8_t>& stream, uint16_t type, const std::vector<uint8_t>& data)
-{
-    appendU16(stream, type);
-    appendU16(stream, static_cast<uint16_t>(data.size()));
-    stream.insert(stream.end(), data.begin(), data.end());
-}
-
 SstRecords readTable(const std::vector<uint8_t>& stream, size_t* endPosition = nullptr)
 {
     RecordReader reader(stream);

@@ -12,13 +12,6 @@ using namespace quire::xls::test;
 
 namespace {
 
-void appendRecord(std::vector<uint8_t>& stream, uint16_t type, const std::vector<uint8_t>& data)
-{
-    appendU16(stream, type);
-    appendU16(stream, static_cast<uint16_t>(data.size()));
-    stream.insert(stream.end(), data.begin(), data.end());
-}
-
 // Reads one string from the first record of 'stream'.
 template <typename Read>
 XLString readFirst(const std::vector<uint8_t>& stream, Read read, size_t* left = nullptr)

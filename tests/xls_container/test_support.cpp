@@ -45,6 +45,13 @@ std::string tempPath(const std::string& name)
     return dir + "/" + name;
 }
 
+void appendRecord(std::vector<uint8_t>& stream, uint16_t type, const std::vector<uint8_t>& data)
+{
+    appendU16(stream, type);
+    appendU16(stream, static_cast<uint16_t>(data.size()));
+    stream.insert(stream.end(), data.begin(), data.end());
+}
+
 uint32_t getU32(const std::vector<uint8_t>& bytes, size_t offset) { return loadU32(bytes.data() + offset); }
 void setU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) { storeU32(bytes.data() + offset, value); }
 void setU16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) { storeU16(bytes.data() + offset, value); }

@@ -22,6 +22,9 @@ uint32_t getU32(const std::vector<uint8_t>& bytes, size_t offset);
 void setU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value);
 void setU16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
 
+// Appends a record (type, size, data) to a hand-made stream.
+void appendRecord(std::vector<uint8_t>& stream, uint16_t type, const std::vector<uint8_t>& data);
+
 // A compound file made by our writer around the given workbook stream.
 std::vector<uint8_t> compoundFileWith(const std::vector<uint8_t>& workbook);
 // File offset of FAT entry 'index' of a file whose FAT sectors are listed in
