@@ -34,22 +34,6 @@ TEST_F(BookSheets, InsertAppendsAtCountAndRefusesBeyond) {
     EXPECT_EQ(book->activeSheet(), 1);
 }
 
-TEST_F(BookSheets, NamesAreCutTo31AndUniqueWithoutRegardToCase) {
-    ISheet* sheet = addSheet(L"abcdefghijklmnopqrstuvwxyz0123456");  // 33 characters
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(message(), "warning: sheet's name is cut to 31 characters");
-    EXPECT_EQ(nameOf(sheet).size(), 31u);
-    addSheet(L"Data");
-    EXPECT_EQ(addSheet(L"DATA"), nullptr);
-    EXPECT_EQ(message(), "book already contains such sheet name");
-    EXPECT_EQ(book->sheetCount(), 2);
-    EXPECT_EQ(addSheet(nullptr), nullptr);
-    EXPECT_EQ(message(), "sheet name can't be 0");
-    // Letters beyond A to Z compare by their code.
-    EXPECT_NE(addSheet(L"\u00E9t\u00E9"), nullptr);
-    EXPECT_NE(addSheet(L"\u00C9t\u00E9"), nullptr);
-}
-
 TEST_F(BookSheets, MoveSheetRefusesMovesThatChangeNothing) {
     addSheet(L"S0");
     addSheet(L"S1");

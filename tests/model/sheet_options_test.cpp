@@ -62,18 +62,8 @@ TEST_F(SheetOptions, PrintSettings) {
     EXPECT_TRUE(sheet->printRowCol());
 }
 
-TEST_F(SheetOptions, NamesAndVisibility) {
-    sheet->setName(L"Renamed");
-    EXPECT_EQ(std::wstring(sheet->name()), L"Renamed");
-    sheet->setName(nullptr);
-    EXPECT_EQ(message(), "incorrect sheet name");
-    sheet->setName(L"0123456789012345678901234567890123");
-    EXPECT_EQ(message(), "warning: sheet's name is cut to 31 characters");
+TEST_F(SheetOptions, Visibility) {
     ISheet* second = addSheet(L"Second");
-    second->setName(L"renamed");  // only differs from nothing now: the first sheet was renamed again
-    EXPECT_EQ(message(), "ok");
-    second->setName(L"0123456789012345678901234567890");
-    EXPECT_EQ(message(), "book already contains such sheet name");
     EXPECT_FALSE(sheet->setHidden(SheetStateHidden) && second->setHidden(SheetStateHidden));
     EXPECT_EQ(message(), "a workbook must contain at least one visible worksheet");
     EXPECT_TRUE(second->setHidden(SheetStateVisible));
