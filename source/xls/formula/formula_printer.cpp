@@ -23,6 +23,16 @@ struct Operand {
     bool missing = false;  // an empty argument ("MISS")
 };
 
+// Whether the text ends in a reference with a sheet part ("Sheet2!A1", "'S 1'!B2").
+bool endsSheetQualified(const std::wstring& text)
+{
+    size_t start = text.size();
+    while (start > 0 && (isNameChar(text[start - 1]) || text[start - 1] == L'$' || text[start - 1] == L':' ||
+                         text[start - 1] == L'!' || text[start - 1] == L'\''))
+        --start;
+    return text.find(L'!', start) != std::wstring::npos;
+}
+
 class Printer {
 public:
     Printer(const uint8_t* rgce, size_t cce, const uint8_t* rgcb, size_t cbSize, const FormulaContext& book,
@@ -88,6 +98,11 @@ private:
                 throw qrerror("toInfix error: incorrect ptgRange expression");
             Operand right = pop();
             Operand left = pop();
+            // After a sheet-qualified reference, bare rows or columns ("1:11") would be read
+            // back as part of that reference: they keep their own brackets.
+            if (endsSheetQualified(left.text) && right.text.find(L'!') == std::wstring::npos &&
+                right.text.find(L':') != std::wstring::npos && right.text[0] != L'(')
+                right.text = L"(" + right.text + L")";
             push(left.text + L":" + right.text);
             return;
         }
