@@ -33,6 +33,7 @@ const wchar_t* const Formulas[] = {
     L"Rate*2", L"Sheet2!Local", L"SUM(A1)", L"SUM(A1:A3)", L"SUM(A1,A2)", L"SUM()", L"TODAY()", L"TODAY()+1",
     L"SUMPRODUCT(A1:A3,B1:B3)", L"SUMPRODUCT((A1:A3>1)*B1:B3)", L"OFFSET(A1,1,1,2,2)", L"SUM(OFFSET(A1,1,1))",
     L"SUM({1,2;-3,\"a\"})", L"{TRUE,#N/A}", L"_xlfn.IFERROR(A1,0)",
+    L"USERDEFINED(2)",  // the user-function token by its table name: a user function of that name
 };
 
 class RoundTrip : public ::testing::TestWithParam<wchar_t> {};

@@ -247,6 +247,10 @@ private:
         FormulaNode n;
         n.kind = FormulaNode::Call;
         n.function = findFunction(name);
+        // USERDEFINED is the token that calls a function by its name; written out it is no
+        // function of its own, only a name an add-in may define.
+        if (n.function && n.function->id == FunctionUserDefined)
+            n.function = nullptr;
         if (peek().kind != FormulaToken::Open)
             throw qrerror("error: function name without open parenthesis");
         take();
