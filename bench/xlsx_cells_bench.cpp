@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "xlsx/xml_book_proxy.h"
+#include "api/book_factory.h"
 
 namespace {
 

@@ -4,9 +4,6 @@
 
 #include "debug_log.h"
 
-// The Open XML engine may not be linked in: its factory is then null and the host methods that
-// need it report the missing entry point.
-extern "C" __attribute__((weak)) BookHandle qrCreateXMLBookCW(void);
 
 namespace quire_plugin {
 

@@ -3,7 +3,10 @@
 
 namespace quire {
 
-// Creates a new empty binary (.xls) book; null when memory cannot be obtained.
+// Each engine defines its factory; null when memory cannot be obtained.
+// A new empty binary (.xls) book.
 IBook* createBinaryBook() noexcept;
+// A new empty Open XML (.xlsx) book, transitional until a load finds a Strict package.
+IBook* createXmlBook() noexcept;
 
 }  // namespace quire

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/handles.h"
+#include "api/book_factory.h"
 #include "xlsx/xml_book_impl.h"
 
 namespace quire {
@@ -87,7 +87,7 @@ bool XMLBookProxy::loadRaw(const char* data, unsigned size, int sheetIndex, int 
     return retry([&](IBookT<wchar_t>& book) { return book.loadRaw(data, size, sheetIndex, firstRow, lastRow); });
 }
 
-IBookT<wchar_t>* createXmlBook() noexcept {
+IBook* createXmlBook() noexcept {
     try {
         return new XMLBookProxy();
     } catch (...) {
@@ -96,9 +96,3 @@ IBookT<wchar_t>* createXmlBook() noexcept {
 }
 
 }  // namespace quire
-
-extern "C" {
-
-BookHandle qrCreateXMLBookCW(void) { return quire::flat::toHandle(quire::createXmlBook()); }
-
-}  // extern "C"

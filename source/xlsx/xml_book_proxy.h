@@ -97,7 +97,4 @@ private:
     unsigned maxInflateRatio_;
 };
 
-// The Open XML book of the C interface; null when memory cannot be obtained.
-IBookT<wchar_t>* createXmlBook() noexcept;
-
 }  // namespace quire

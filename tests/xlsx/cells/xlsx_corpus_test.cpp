@@ -11,7 +11,7 @@
 #include "api/enums.h"
 #include "cell_dump.h"
 #include "corpus.h"
-#include "xlsx/xml_book_proxy.h"
+#include "api/book_factory.h"
 #include "released.h"
 
 namespace quire::test {

@@ -10,7 +10,7 @@
 #include "api/enums.h"
 #include "corpus.h"
 #include "external_tools.h"
-#include "xlsx/xml_book_proxy.h"
+#include "api/book_factory.h"
 #include "released.h"
 
 namespace quire::test {
