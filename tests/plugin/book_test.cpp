@@ -109,15 +109,19 @@ TEST(Book, WorkerThreadVariants) {
     Host::release(*direct);
 }
 
+// The plugin carries both engines: an Open XML book is made, written and saved as a package.
 TEST(Book, OpenXmlBooks) {
-    if (!xmlEngineLinked()) {
-        EXPECT_EQ(host().exceptionClass(), "FunctionNotFoundException");
-        EXPECT_EQ(host().exceptionMessage(), "_qrCreateXMLBookCW missing");
-        GTEST_SKIP() << "the Open XML engine is not linked in yet";
-    }
+    ASSERT_TRUE(xmlEngineLinked()) << host().exceptionMessage();
     Held book(host().create("QrBookKit", {boolean(true)}));
     Held sheet(host().call(book.v, "AddSheet", {text("Data")}));
     EXPECT_EQ(Host::className(sheet.v), "QrSheetKit");
+    Held written(host().call(sheet.v, "WriteNumber", {integer(0), integer(0), dbl(42)}));
+    EXPECT_TRUE(written.v.b);
+    Ref data = ref();
+    Held saved(host().call(book.v, "SaveRaw(byref data as string) as boolean", {data}));
+    ASSERT_TRUE(saved.v.b);
+    EXPECT_EQ(Host::rawBytes(*data).compare(0, 2, "PK"), 0);
+    Host::release(*data);
 }
 
 }  // namespace
