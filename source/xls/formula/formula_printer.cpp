@@ -98,10 +98,11 @@ private:
                 throw qrerror("toInfix error: incorrect ptgRange expression");
             Operand right = pop();
             Operand left = pop();
-            // After a sheet-qualified reference, bare rows or columns ("1:11") would be read
-            // back as part of that reference: they keep their own brackets.
-            if (endsSheetQualified(left.text) && right.text.find(L'!') == std::wstring::npos &&
-                right.text.find(L':') != std::wstring::npos && right.text[0] != L'(')
+            // A right operand with colons of its own keeps its brackets where it would otherwise
+            // be read back as part of the left one: bare rows or columns ("1:11") after a
+            // sheet-qualified reference, and anything sheet-qualified ("Sheet1:Sheet3!1:1").
+            if (right.text.find(L':') != std::wstring::npos && right.text[0] != L'(' &&
+                (endsSheetQualified(left.text) || right.text.find(L'!') != std::wstring::npos))
                 right.text = L"(" + right.text + L")";
             push(left.text + L":" + right.text);
             return;
