@@ -55,13 +55,6 @@ REALstring buildTagged(const void* bytes, int count, uint32_t encoding) {
     return built;
 }
 
-REALstring toUtf8AndRelease(REALstring intermediate) {
-    if (!intermediate) return nullptr;
-    REALstring converted = convertString(intermediate, kEncodingUtf8);
-    unlockString(intermediate);
-    return converted;
-}
-
 // The text's bytes in `encoding` through the host's text record, released again.
 bool copyStringData(REALstring text, uint32_t encoding, std::string& bytes) {
     REALstringData data{};
@@ -100,6 +93,11 @@ HostText::HostText(REALstring text) : source_(text) {
             }
             if (allBelow0x80(bytes)) {
                 text_.assign(bytes.begin(), bytes.end());
+                return;
+            }
+            if (encoding == kEncodingUtf8) {
+                // Damaged UTF-8 is read by the library's rule, not by whatever the host would do.
+                text_ = quire::fromUtf8(bytes);
                 return;
             }
             if (encoding == kEncodingUnknown) {
@@ -149,37 +147,44 @@ std::string HostText::eightBit(uint32_t encoding) const {
 std::string HostText::utf8() const { return eightBit(kEncodingUtf8); }
 std::string HostText::singleByte() const { return eightBit(kEncodingWindowsLatin1); }
 
-REALstring utf16ToHostString(const char16_t* units, size_t count) {
-    if (!units || count == 0) return nullptr;
-    if (count >= (1u << 30)) {
+namespace {
+
+// Valid UTF-8 (made by the library's rule: a surrogate without its partner becomes U+FFFD, the
+// rest of the text is kept) as a new host string; the host takes the bytes as they are.
+REALstring utf8ToHostString(const std::string& utf8, const char* outOfMemory) {
+    if (utf8.empty()) return nullptr;
+    if (utf8.size() > INT_MAX) {
         if (debugging()) debugWrite("Count too big for REALBuildUnicodeString.");
         return nullptr;
     }
-    REALstring result = toUtf8AndRelease(buildTagged(units, static_cast<int>(count * 2), kEncodingUtf16));
-    if (!result && debugging()) debugWrite("Out of memory in REALBuildUnicodeStringUTF16.");
+    REALstring result = buildTagged(utf8.data(), static_cast<int>(utf8.size()), kEncodingUtf8);
+    if (!result && debugging()) debugWrite(outOfMemory);
     return result;
 }
 
-REALstring utf32ToHostString(const char32_t* units, size_t count) {
-    if (!units || count == 0) return nullptr;
-    if (count >= (1u << 29)) {
-        if (debugging()) debugWrite("Count too big for REALBuildUnicodeString.");
-        return nullptr;
-    }
-    if (hostTakesUtf32())
-        return toUtf8AndRelease(buildStringWithEncoding(units, static_cast<int>(count * 4), kEncodingUtf32));
+// Text given as UTF-16 or UTF-32 bytes in the machine's order.
+REALstring unitsToHostString(const char* bytes, size_t count, uint32_t encoding) {
     try {
-        std::u16string utf16 = quire::toUtf16(units, count);
-        return utf16ToHostString(utf16.data(), utf16.size());
+        if (encoding == kEncodingUtf16) {
+            std::u16string units(count / 2, u'\0');
+            if (!units.empty()) std::memcpy(&units[0], bytes, units.size() * 2);
+            return utf8ToHostString(quire::toUtf8(quire::fromUtf16(units.data(), units.size())),
+                                    "Out of memory in REALBuildUnicodeStringUTF16.");
+        }
+        std::wstring text(count / 4, L'\0');
+        if (!text.empty()) std::memcpy(&text[0], bytes, text.size() * 4);
+        return utf8ToHostString(quire::toUtf8(std::wstring_view(text)), "Out of memory in REALBuildUnicodeStringUTF32.");
     } catch (const std::bad_alloc&) {
-        if (debugging()) debugWrite("Out of memory in REALBuildUnicodeStringUTF32.");
+        if (debugging()) debugWrite("Out of memory in REALBuildUnicodeString.");
         return nullptr;
     }
 }
 
+}  // namespace
+
 REALstring wideToHostString(const wchar_t* text) {
     static_assert(sizeof(wchar_t) == 4, "library text is UTF-32 here");
-    return utf32ToHostString(reinterpret_cast<const char32_t*>(text), text ? std::wcslen(text) : 0);
+    return unitsToHostString(reinterpret_cast<const char*>(text), text ? std::wcslen(text) * 4 : 0, kEncodingUtf32);
 }
 
 REALstring bytesToHostString(const char* bytes, size_t count, uint32_t encoding) {
@@ -194,8 +199,7 @@ REALstring bytesToHostString(const char* bytes, size_t count, uint32_t encoding)
                 }
     }
     if (!bytes) return nullptr;
-    if (encoding == kEncodingUtf16) return utf16ToHostString(reinterpret_cast<const char16_t*>(bytes), count / 2);
-    if (encoding == kEncodingUtf32) return utf32ToHostString(reinterpret_cast<const char32_t*>(bytes), count / 4);
+    if (encoding == kEncodingUtf16 || encoding == kEncodingUtf32) return unitsToHostString(bytes, count, encoding);
     if (encoding == kEncodingMacRoman || encoding == kEncodingIsoLatin1 || encoding == kEncodingWindowsLatin1 ||
         encoding == kEncodingUnknown) {
         bool ascii = true;

@@ -39,8 +39,6 @@ bool hostStringConverted(REALstring text, uint32_t encoding, std::string& bytes)
 
 // Library text (terminated) as a new host string in UTF-8; empty text gives nil.
 REALstring wideToHostString(const wchar_t* text);
-REALstring utf16ToHostString(const char16_t* units, size_t count);
-REALstring utf32ToHostString(const char32_t* units, size_t count);
 
 // 8-bit text (terminated) tagged with `encoding`; null text gives nil.
 REALstring cStringToHostString(const char* text, uint32_t encoding);

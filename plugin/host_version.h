@@ -13,7 +13,5 @@ int versionCodeFor(double number);
 
 // Hosts from 2012.0 convert text with "PluginGetStringData" and build it with an encoding.
 inline bool hostHasStringData() { return hostVersion() >= 2012.0; }
-// Hosts from 2013.0 take UTF-32 text directly.
-inline bool hostTakesUtf32() { return hostVersion() >= 2013.0; }
 
 }  // namespace quire_plugin

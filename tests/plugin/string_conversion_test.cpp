@@ -79,6 +79,38 @@ TEST(Strings, Utf32ResultsReachTheHostAsUtf8) {
     EXPECT_EQ(roundTrip(supplementary.v), "\xF0\x9F\x98\x80x");
 }
 
+// The library's one rule for damaged text, seen from the host: invalid UTF-8 reads as one U+FFFD
+// per damaged sequence, and a surrogate without its partner reaches the host's UTF-8 as U+FFFD;
+// the rest of the text is kept.
+TEST(Strings, DamagedTextFollowsTheLibraryRule) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint32_t encoding;
+        std::string utf8;  // what the host reads back
+    } cases[] = {
+        {"overlong UTF-8", "a\xC0\xAFz", kUtf8, "a" + replacement + "z"},
+        {"overlong three-byte UTF-8", "\xE0\x80\xAF!", kUtf8, replacement + "!"},
+        {"UTF-8 cut short at the end", "ab\xE2\x82", kUtf8, "ab" + replacement},
+        {"UTF-8 cut short before ASCII", "\xE2\x82z", kUtf8, replacement + "z"},
+        {"encoded surrogate in UTF-8", "x\xED\xA0\x80", kUtf8, "x" + replacement},
+        {"U+FFFF in UTF-8", "\xEF\xBF\xBF", kUtf8, "\xEF\xBF\xBF"},
+        {"U+10FFFF in UTF-8", "\xF4\x8F\xBF\xBF", kUtf8, "\xF4\x8F\xBF\xBF"},
+        {"lone high surrogate in UTF-16", std::string("a\0\x00\xD8z\0", 6), kUtf16, "a" + replacement + "z"},
+        {"lone low surrogate in UTF-16", std::string("\x00\xDC", 2), kUtf16, replacement},
+        {"high surrogate ending UTF-16", std::string("a\0\xFF\xDB", 4), kUtf16, "a" + replacement},
+        {"reversed pair in UTF-16", std::string("\x00\xDC\x00\xD8", 4), kUtf16, replacement + replacement},
+        {"U+FFFF in UTF-16", std::string("\xFF\xFF", 2), kUtf16, "\xEF\xBF\xBF"},
+        {"U+10FFFF in UTF-16", std::string("\xFF\xDB\xFF\xDF", 4), kUtf16, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Held value(bytes(c.bytes, c.encoding));
+        EXPECT_EQ(roundTrip(value.v), c.utf8);
+    }
+}
+
 TEST(Strings, SaveRawStringCarriesNoEncoding) {
     Held book(newBook());
     Held empty(newBook());
