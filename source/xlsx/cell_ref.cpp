@@ -1,12 +1,9 @@
 #include "xlsx/cell_ref.h"
 
 #include "common/a1.h"
+#include "common/sheet_limits.h"
 
 namespace quire {
-
-namespace {
-constexpr int kMaxRow = 1048575;
-}  // namespace
 
 bool parseCellRef(const std::wstring& text, int& row, int& col) {
     std::size_t i = 0;
@@ -19,7 +16,7 @@ bool parseCellRef(const std::wstring& text, int& row, int& col) {
     const std::size_t digits = i;
     while (i < n && text[i] >= L'0' && text[i] <= L'9') {
         r = r * 10 + (text[i] - L'0');
-        if (r > kMaxRow + 1) return false;
+        if (r > kOpenXmlSheet.lastRow + 1) return false;
         ++i;
     }
     if (i == digits || i != n || r < 1) return false;

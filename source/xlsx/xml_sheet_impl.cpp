@@ -9,6 +9,7 @@
 #include "api/digit_width.h"
 #include "api/enums.h"
 #include "api/number_formats.h"
+#include "common/sheet_limits.h"
 #include "common/text_codec.h"
 #include "ooxml/binding/sheet_data_scan.h"
 #include "xlsx/cell_ref.h"
@@ -163,8 +164,8 @@ bool XMLSheetImplT<TCHAR, Tag>::setHidden(int state) {
 
 namespace {
 
-constexpr int kMaxRow = 1048575;
-constexpr int kMaxCol = 16383;
+constexpr int kMaxRow = kOpenXmlSheet.lastRow;
+constexpr int kMaxCol = kOpenXmlSheet.lastCol;
 // Cell types of the part, in the order of the element classes.
 enum FileCellType { kTypeBool = 0, kTypeNumber = 1, kTypeError = 2, kTypeShared = 3, kTypeStr = 4, kTypeInline = 5 };
 enum FileFormulaType { kFormulaNormal = 0, kFormulaArray = 1, kFormulaShared = 3 };
@@ -201,11 +202,6 @@ int errorCode(std::string_view text) {
     for (int code : {ErrorTypeNull, ErrorTypeDiv0, ErrorTypeValue, ErrorTypeRef, ErrorTypeName, ErrorTypeNum, ErrorTypeNA})
         if (text == errorText(code)) return code;
     return ErrorTypeNoError;
-}
-
-void checkCell(int row, int col) {
-    if (col < 0 || col > kMaxCol) throw qrerror("col must be in range 0-16383");
-    if (row < 0 || row > kMaxRow) throw qrerror("row must be in range 0-1048575");
 }
 
 template <class Cell>
@@ -324,7 +320,7 @@ auto XMLSheetImplT<TCHAR, Tag>::findCell(int row, int col) const -> Cell* {
 
 template <class TCHAR, class Tag>
 auto XMLSheetImplT<TCHAR, Tag>::cellAt(int row, int col, IFormatT<TCHAR>* format, bool reset) -> Cell& {
-    checkCell(row, col);
+    kOpenXmlSheet.checkCell(row, col);
     // The format is checked before anything changes.
     const int style = format ? book_->styles().formatIndex(format) : -1;
     Row& target = rowAt(row);
@@ -559,7 +555,7 @@ template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::writeStr(int row, int col, const TCHAR* value, IFormatT<TCHAR>* format, int stringKind) {
     return message().guard(false, [&]() -> bool {
         if (!value) throw qrerror("value can't be 0");
-        checkCell(row, col);
+        kOpenXmlSheet.checkCell(row, col);
         if (stringKind == 2) {
             // The entry is made first: a refused text leaves the cell as it was.
             if (!book_) {
@@ -658,7 +654,7 @@ bool XMLSheetImplT<TCHAR, Tag>::writeFormulaValue(int row, int col, const TCHAR*
                                                   int kind, double number, const TCHAR* text, bool flag) {
     return message().guard(false, [&]() -> bool {
         if (!expr) throw qrerror("formula can't be 0");
-        checkCell(row, col);
+        kOpenXmlSheet.checkCell(row, col);
         if (kind == 2 && !text) throw qrerror("value can't be 0");
         if (Cell* existing = findCell(row, col)) expandSharedFormula(*existing, row, col);
         const wchar_t separator = book_ ? book_->listSeparator() : L',';
@@ -796,7 +792,7 @@ int XMLSheetImplT<TCHAR, Tag>::lastCol() {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::setRow(int row, double height, IFormatT<TCHAR>* format, bool hidden) {
     return message().guard(false, [&]() -> bool {
-        if (row < 0 || row > kMaxRow) throw qrerror("row must be in range 0-1048575");
+        kOpenXmlSheet.checkRow(row);
         const int style = format ? book_->styles().formatIndex(format) : -1;
         Row& target = rowAt(row);
         if (height > 0) {
@@ -847,7 +843,7 @@ bool XMLSheetImplT<TCHAR, Tag>::rowHidden(int row) {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::setRowHidden(int row, bool hidden) {
     return message().guard(false, [&]() -> bool {
-        if (row < 0 || row > kMaxRow) throw qrerror("row must be in range 0-1048575");
+        kOpenXmlSheet.checkRow(row);
         Row& target = rowAt(row);
         if (hidden) target.set_hidden(true);
         else target.unset_hidden();
@@ -952,9 +948,9 @@ void XMLSheetImplT<TCHAR, Tag>::setColRange(Cols& cols, int first, int last, dou
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::setCol(int colFirst, int colLast, double width, IFormatT<TCHAR>* format, bool hidden) {
     return message().guard(false, [&]() -> bool {
-        if (colFirst < 0 || colFirst > kMaxCol || colLast < 0 || colLast > kMaxCol)
-            throw qrerror("col must be in range 0-16383");
-        if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
+        kOpenXmlSheet.checkCol(colFirst);
+        kOpenXmlSheet.checkCol(colLast);
+        SheetLimits::checkColOrder(colFirst, colLast);
         const int style = format ? book_->styles().formatIndex(format) : -1;
         auto& sheet = this->document();
         auto& cols = sheet.size_cols() ? sheet.get_cols(0) : sheet.append_cols();
@@ -982,7 +978,7 @@ bool XMLSheetImplT<TCHAR, Tag>::colHidden(int col) {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::setColHidden(int col, bool hidden) {
     return message().guard(false, [&]() -> bool {
-        if (col < 0 || col > kMaxCol) throw qrerror("col must be in range 0-16383");
+        kOpenXmlSheet.checkCol(col);
         auto& sheet = this->document();
         auto& cols = sheet.size_cols() ? sheet.get_cols(0) : sheet.append_cols();
         for (std::size_t j = 0; j < cols.size_col(); ++j) {
@@ -1005,10 +1001,11 @@ template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
     return message().guard(false, [&]() -> bool {
         if (colFirst > kMaxCol || colLast > kMaxCol) throw qrerror("col must be less than 16384");
-        if (colFirst < 0) throw qrerror("col must be in range 0-16383");
-        if (rowFirst < 0 || rowLast > kMaxRow) throw qrerror("row must be in range 0-1048575");
-        if (rowLast < rowFirst) throw qrerror("rowLast must be greater than or equal to rowFirst");
-        if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
+        kOpenXmlSheet.checkCol(colFirst);
+        kOpenXmlSheet.checkRow(rowFirst);
+        kOpenXmlSheet.checkRow(rowLast);
+        SheetLimits::checkRowOrder(rowFirst, rowLast);
+        SheetLimits::checkColOrder(colFirst, colLast);
         auto& merges = this->document().get_mergeCells();
         merges.append_mergeCell().set_ref(rangeRef(rowFirst, rowLast, colFirst, colLast));
         merges.set_count(static_cast<std::uint32_t>(merges.size_mergeCell()));
@@ -1106,8 +1103,8 @@ template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::clear(int rowFirst, int rowLast, int colFirst, int colLast) {
     message().guardVoid([&] {
         if (colFirst > kMaxCol || colLast > kMaxCol) throw qrerror("col must be less than 16384");
-        if (rowLast < rowFirst) throw qrerror("rowLast must be greater than or equal to rowFirst");
-        if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
+        SheetLimits::checkRowOrder(rowFirst, rowLast);
+        SheetLimits::checkColOrder(colFirst, colLast);
         auto& data = this->document().get_sheetData();
         if (rowFirst <= 0 && rowLast >= kMaxRow && colFirst <= 0 && colLast >= kMaxCol) {
             data.clear_row();
@@ -1253,8 +1250,9 @@ void XMLSheetImplT<TCHAR, Tag>::moveCols(int colFirst, int count) {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::insertRow(int rowFirst, int rowLast, bool) {
     return message().guard(false, [&]() -> bool {
-        if (rowLast - rowFirst + 1 < 1) throw qrerror("rowLast must be greater than or equal to rowFirst");
-        if (rowFirst < 0 || rowLast > kMaxRow) throw qrerror("row must be in range 0-1048575");
+        SheetLimits::checkRowOrder(rowFirst, rowLast);
+        kOpenXmlSheet.checkRow(rowFirst);
+        kOpenXmlSheet.checkRow(rowLast);
         moveRows(rowFirst, rowLast - rowFirst + 1);
         return true;
     });
@@ -1263,8 +1261,9 @@ bool XMLSheetImplT<TCHAR, Tag>::insertRow(int rowFirst, int rowLast, bool) {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::removeRow(int rowFirst, int rowLast, bool) {
     return message().guard(false, [&]() -> bool {
-        if (rowLast - rowFirst + 1 < 1) throw qrerror("rowLast must be greater than or equal to rowFirst");
-        if (rowFirst < 0 || rowLast > kMaxRow) throw qrerror("row must be in range 0-1048575");
+        SheetLimits::checkRowOrder(rowFirst, rowLast);
+        kOpenXmlSheet.checkRow(rowFirst);
+        kOpenXmlSheet.checkRow(rowLast);
         moveRows(rowFirst, -(rowLast - rowFirst + 1));
         return true;
     });
@@ -1273,8 +1272,9 @@ bool XMLSheetImplT<TCHAR, Tag>::removeRow(int rowFirst, int rowLast, bool) {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::insertCol(int colFirst, int colLast, bool) {
     return message().guard(false, [&]() -> bool {
-        if (colLast - colFirst + 1 < 1) throw qrerror("colLast must be greater than or equal to colFirst");
-        if (colFirst < 0 || colLast > kMaxCol) throw qrerror("col must be in range 0-16383");
+        SheetLimits::checkColOrder(colFirst, colLast);
+        kOpenXmlSheet.checkCol(colFirst);
+        kOpenXmlSheet.checkCol(colLast);
         moveCols(colFirst, colLast - colFirst + 1);
         return true;
     });
@@ -1283,8 +1283,9 @@ bool XMLSheetImplT<TCHAR, Tag>::insertCol(int colFirst, int colLast, bool) {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::removeCol(int colFirst, int colLast, bool) {
     return message().guard(false, [&]() -> bool {
-        if (colLast - colFirst + 1 < 1) throw qrerror("colLast must be greater than or equal to colFirst");
-        if (colFirst < 0 || colLast > kMaxCol) throw qrerror("col must be in range 0-16383");
+        SheetLimits::checkColOrder(colFirst, colLast);
+        kOpenXmlSheet.checkCol(colFirst);
+        kOpenXmlSheet.checkCol(colLast);
         moveCols(colFirst, -(colLast - colFirst + 1));
         return true;
     });
@@ -1400,8 +1401,8 @@ void XMLSheetImplT<TCHAR, Tag>::setGroupSummaryRight(bool right) {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
     return message().guard(false, [&]() -> bool {
-        checkCell(rowSrc, colSrc);
-        checkCell(rowDst, colDst);
+        kOpenXmlSheet.checkCell(rowSrc, colSrc);
+        kOpenXmlSheet.checkCell(rowDst, colDst);
         const Cell* source = findCell(rowSrc, colSrc);
         if (!source) throw qrerror("empty cell");
         if (rowSrc == rowDst && colSrc == colDst) return true;
@@ -1754,7 +1755,7 @@ void XMLSheetImplT<TCHAR, Tag>::addrToRowCol(const TCHAR* addr, int* row, int* c
 template <class TCHAR, class Tag>
 const TCHAR* XMLSheetImplT<TCHAR, Tag>::rowColToAddr(int row, int col, bool rowRelative, bool colRelative) {
     return message().guard(static_cast<const TCHAR*>(nullptr), [&]() -> const TCHAR* {
-        checkCell(row, col);
+        kOpenXmlSheet.checkCell(row, col);
         stringResult_ = quire::rowColToAddr(row, col, rowRelative, colRelative);
         return stringResult_.c_str();
     });
