@@ -16,5 +16,5 @@ ninja -C build -j2 "${targets[@]}"
 mkdir -p out
 (cd out && ../build/examples/quire_example)
 if [[ " ${targets[*]} " == *" plugin_example "* ]]; then
-  (cd out && ../build/tests/plugin/plugin_example)
+  (cd out && ../build/tests/plugin_host/plugin_example)
 fi
