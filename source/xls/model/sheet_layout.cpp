@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/sheet_limits.h"
 #include "book_impl.h"
 #include "sheet_impl.h"
 
@@ -16,15 +17,15 @@ constexpr int kMaxDigitWidthPx = 7;
 constexpr int kColumnPaddingPx = 5;
 
 void checkRowLast(int rowFirst, int rowLast) {
-    if (static_cast<unsigned>(rowFirst) > SheetImplT::kMaxRow) throw qrerror("row must be in range 0-65535");
-    if (static_cast<unsigned>(rowLast) > SheetImplT::kMaxRow) throw qrerror("rowLast must be in range 0-65535");
-    if (rowLast < rowFirst) throw qrerror("rowLast must be greater than or equal to rowFirst");
+    kBinarySheet.checkRow(rowFirst);
+    kBinarySheet.checkRow(rowLast, "rowLast");
+    SheetLimits::checkRowOrder(rowFirst, rowLast);
 }
 
 void checkColRange(int colFirst, int colLast) {
-    if (static_cast<unsigned>(colFirst) > SheetImplT::kMaxCol) throw qrerror("colFirst must be in range 0-255");
-    if (static_cast<unsigned>(colLast) > SheetImplT::kMaxCol) throw qrerror("colLast must be in range 0-255");
-    if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
+    kBinarySheet.checkCol(colFirst, "colFirst");
+    kBinarySheet.checkCol(colLast, "colLast");
+    SheetLimits::checkColOrder(colFirst, colLast);
 }
 
 bool contains(const Ref8& ref, int row, int col) {
@@ -109,7 +110,7 @@ void SheetImplT::splitColumnRanges(int colFirst, int colLast) {
 
 double SheetImplT::colWidth(int col) {
     return message().guard(-1.0, [&] {
-        if (static_cast<unsigned>(col) > kMaxCol) throw qrerror("col must be in range 0-255");
+        kBinarySheet.checkCol(col);
         if (const ColInfo* info = columnInfo(col)) return info->coldx / 256.0;
         return defColWidth + 0.43;  // the default width plus the cell padding
     });
@@ -148,7 +149,7 @@ bool SheetImplT::setCol(int colFirst, int colLast, double width, IFormatT<wchar_
 
 bool SheetImplT::colHidden(int col) {
     return message().guard(false, [&] {
-        if (static_cast<unsigned>(col) > kMaxCol) throw qrerror("col must be in range 0-255");
+        kBinarySheet.checkCol(col);
         const ColInfo* info = columnInfo(col);
         return info && (info->grbit & ColInfo::kHidden) != 0;
     });
@@ -156,7 +157,7 @@ bool SheetImplT::colHidden(int col) {
 
 bool SheetImplT::setColHidden(int col, bool hidden) {
     return message().guard(false, [&] {
-        if (static_cast<unsigned>(col) > kMaxCol) throw qrerror("col must be in range 0-255");
+        kBinarySheet.checkCol(col);
         splitColumnRanges(col, col);
         ColInfo* info = columnInfo(col);
         info->grbit = hidden ? (info->grbit | ColInfo::kHidden) : (info->grbit & ~ColInfo::kHidden);
@@ -177,7 +178,7 @@ RowInfo& SheetImplT::rowInfo(int row) {
 
 double SheetImplT::rowHeight(int row) {
     return message().guard(-1.0, [&] {
-        if (static_cast<unsigned>(row) > kMaxRow) throw qrerror("row must be in range 0-65535");
+        kBinarySheet.checkRow(row);
         auto found = rows_.find(row);
         int twips = found == rows_.end() ? defaultRowHeight : found->second.miyRw;
         return twips / 20.0;
@@ -192,7 +193,7 @@ int SheetImplT::rowHeightPx(int row) {
 
 bool SheetImplT::setRow(int row, double height, IFormatT<wchar_t>* format, bool hidden) {
     return message().guard(false, [&] {
-        if (static_cast<unsigned>(row) > kMaxRow) throw qrerror("row must be in range 0-65535");
+        kBinarySheet.checkRow(row);
         int xf = -1;
         if (format) {
             xf = book_->xfIndexOf(format);
@@ -216,7 +217,7 @@ bool SheetImplT::setRow(int row, double height, IFormatT<wchar_t>* format, bool 
 
 bool SheetImplT::rowHidden(int row) {
     return message().guard(false, [&] {
-        if (static_cast<unsigned>(row) > kMaxRow) throw qrerror("row must be in range 0-65535");
+        kBinarySheet.checkRow(row);
         auto found = rows_.find(row);
         return found != rows_.end() && (found->second.grbit & RowInfo::kHidden) != 0;
     });
@@ -224,7 +225,7 @@ bool SheetImplT::rowHidden(int row) {
 
 bool SheetImplT::setRowHidden(int row, bool hidden) {
     return message().guard(false, [&] {
-        if (static_cast<unsigned>(row) > kMaxRow) throw qrerror("row must be in range 0-65535");
+        kBinarySheet.checkRow(row);
         RowInfo& info = rowInfo(row);
         info.grbit = hidden ? (info.grbit | RowInfo::kHidden) : (info.grbit & ~RowInfo::kHidden);
         return true;
@@ -248,12 +249,12 @@ bool SheetImplT::getMerge(int row, int col, int* rowFirst, int* rowLast, int* co
 
 bool SheetImplT::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
     return message().guard(false, [&] {
-        if (static_cast<unsigned>(rowFirst) > kMaxRow || static_cast<unsigned>(rowLast) > kMaxRow)
-            throw qrerror("row must be in range 0-65535");
-        if (rowLast < rowFirst) throw qrerror("rowLast must be greater than or equal to rowFirst");
-        if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
-        if (static_cast<unsigned>(colFirst) > kMaxCol || static_cast<unsigned>(colLast) > kMaxCol)
-            throw qrerror("col must be in range 0-255");
+        kBinarySheet.checkRow(rowFirst);
+        kBinarySheet.checkRow(rowLast);
+        SheetLimits::checkRowOrder(rowFirst, rowLast);
+        SheetLimits::checkColOrder(colFirst, colLast);
+        kBinarySheet.checkCol(colFirst);
+        kBinarySheet.checkCol(colLast);
         Ref8 ref;
         ref.rwFirst = static_cast<uint16_t>(rowFirst);
         ref.rwLast = static_cast<uint16_t>(rowLast);
@@ -350,14 +351,14 @@ bool SheetImplT::setPageBreak(std::vector<PageBreak>& breaks, int index, bool pa
 
 bool SheetImplT::setHorPageBreak(int row, bool pageBreak) {
     return message().guard(false, [&] {
-        if (static_cast<unsigned>(row) > kMaxRow) throw qrerror("row must be in range 0-65535");
+        kBinarySheet.checkRow(row);
         return setPageBreak(horBreaks_, row, pageBreak, kMaxCol);
     });
 }
 
 bool SheetImplT::setVerPageBreak(int col, bool pageBreak) {
     return message().guard(false, [&] {
-        if (static_cast<unsigned>(col) > kMaxCol) throw qrerror("col must be in range 0-255");
+        kBinarySheet.checkCol(col);
         return setPageBreak(verBreaks_, col, pageBreak, kMaxRow);
     });
 }
@@ -366,8 +367,8 @@ bool SheetImplT::setVerPageBreak(int col, bool pageBreak) {
 
 void SheetImplT::split(int row, int col) {
     message().guardVoid([&] {
-        if (static_cast<unsigned>(row) > kMaxRow) throw qrerror("row must be in range 0-65535");
-        if (static_cast<unsigned>(col) > kMaxCol) throw qrerror("col must be in range 0-255");
+        kBinarySheet.checkRow(row);
+        kBinarySheet.checkCol(col);
         Pane& pane = view_.pane;
         if (row == 0 && col == 0) {
             pane = Pane();
@@ -398,8 +399,8 @@ bool SheetImplT::splitInfo(int* row, int* col) {
 bool SheetImplT::groupRows(int rowFirst, int rowLast, bool collapsed) {
     return message().guard(false, [&] {
         if (rowFirst > rowLast) throw qrerror("must be rowFirst <= rowLast");
-        if (static_cast<unsigned>(rowFirst) > kMaxRow || static_cast<unsigned>(rowLast) > kMaxRow)
-            throw qrerror("rowLast must be in range 0-65535");
+        kBinarySheet.checkRow(rowFirst, "rowLast");
+        kBinarySheet.checkRow(rowLast, "rowLast");
         if (overlapsBadly(rowGroups_, rowFirst, rowLast)) throw qrerror("detect overlap");
         for (int r = rowFirst; r <= rowLast; ++r) {
             if (rows_.count(r) && rows_[r].outlineLevel() >= kMaxOutlineLevel)
@@ -422,8 +423,8 @@ bool SheetImplT::groupRows(int rowFirst, int rowLast, bool collapsed) {
 bool SheetImplT::groupCols(int colFirst, int colLast, bool collapsed) {
     return message().guard(false, [&] {
         if (colFirst > colLast) throw qrerror("must be colFirst <= colLast");
-        if (static_cast<unsigned>(colFirst) > kMaxCol) throw qrerror("colFirst must be in range 0-255");
-        if (static_cast<unsigned>(colLast) > kMaxCol) throw qrerror("colLast must be in range 0-255");
+        kBinarySheet.checkCol(colFirst, "colFirst");
+        kBinarySheet.checkCol(colLast, "colLast");
         if (overlapsBadly(colGroups_, colFirst, colLast)) throw qrerror("detect overlap");
         splitColumnRanges(colFirst, colLast);
         for (const auto& info : cols_) {
@@ -472,8 +473,8 @@ void SheetImplT::setGroupSummaryRight(bool right) {
 
 void SheetImplT::clear(int rowFirst, int rowLast, int colFirst, int colLast) {
     message().guardVoid([&] {
-        if (rowLast < rowFirst) throw qrerror("rowLast must be greater than or equal to rowFirst");
-        if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
+        SheetLimits::checkRowOrder(rowFirst, rowLast);
+        SheetLimits::checkColOrder(colFirst, colLast);
         int lastRowToClear = std::min<int>(rowLast, static_cast<int>(cells_.rowCount()) - 1);
         for (int r = std::max(rowFirst, 0); r <= lastRowToClear; ++r) {
             int lastColumn = std::min<int>(colLast, static_cast<int>(cells_.rowWords(r).size()) - 1);

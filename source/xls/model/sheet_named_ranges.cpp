@@ -1,6 +1,7 @@
 // Named ranges, print areas and print titles of a sheet: defined names of the book.
 #include <cwchar>
 
+#include "common/sheet_limits.h"
 #include "book_impl.h"
 #include "sheet_impl.h"
 
@@ -113,10 +114,10 @@ bool SheetImplT::isNamedRangeOfThisSheet(const DefinedName& name, Area3d& area) 
 
 void SheetImplT::setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) {
     message().guardVoid([&] {
-        if (static_cast<unsigned>(rowFirst) > kMaxRow) throw qrerror("firstRow must be in range 0-65535");
-        if (static_cast<unsigned>(rowLast) > kMaxRow) throw qrerror("lastRow must be in range 0-65535");
-        if (static_cast<unsigned>(colFirst) > kMaxCol) throw qrerror("firstCol must be in range 0-255");
-        if (static_cast<unsigned>(colLast) > kMaxCol) throw qrerror("lastCol must be in range 0-255");
+        kBinarySheet.checkRow(rowFirst, "firstRow");
+        kBinarySheet.checkRow(rowLast, "lastRow");
+        kBinarySheet.checkCol(colFirst, "firstCol");
+        kBinarySheet.checkCol(colLast, "lastCol");
         uint16_t xti = ownExternSheet();
         DefinedName* name = builtInName(kPrintArea);
         if (!name) name = &addBuiltInName(kPrintArea);
@@ -148,11 +149,11 @@ void SheetImplT::clearPrintArea() {
 
 void SheetImplT::setPrintTitle(bool rows, int first, int last) {
     if (rows) {
-        if (static_cast<unsigned>(first) > kMaxRow) throw qrerror("firstRow must be in range 0-65535");
-        if (static_cast<unsigned>(last) > kMaxRow) throw qrerror("lastRow must be in range 0-65535");
+        kBinarySheet.checkRow(first, "firstRow");
+        kBinarySheet.checkRow(last, "lastRow");
     } else {
-        if (static_cast<unsigned>(first) > kMaxCol) throw qrerror("firstCol must be in range 0-255");
-        if (static_cast<unsigned>(last) > kMaxCol) throw qrerror("lastCol must be in range 0-255");
+        kBinarySheet.checkCol(first, "firstCol");
+        kBinarySheet.checkCol(last, "lastCol");
     }
     Area area;
     area.xti = ownExternSheet();

@@ -4,6 +4,7 @@
 
 #include "api/cell_address.h"
 #include "api/password_hash.h"
+#include "common/sheet_limits.h"
 #include "common/sheet_names.h"
 #include "common/text_codec.h"
 #include "book_impl.h"
@@ -248,8 +249,8 @@ void SheetImplT::addHyperlink(const wchar_t* hyperlink, int rowFirst, int rowLas
         if (!hyperlink) throw qrerror("hyperlink can't be 0");
         checkCell(rowFirst, colFirst);
         checkCell(rowLast, colLast);
-        if (rowLast < rowFirst) throw qrerror("rowLast must be greater than or equal to rowFirst");
-        if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
+        SheetLimits::checkRowOrder(rowFirst, rowLast);
+        SheetLimits::checkColOrder(colFirst, colLast);
         Hyperlink link;
         link.ref = makeRef(rowFirst, rowLast, colFirst, colLast);
         link.target = hyperlink;
@@ -353,8 +354,8 @@ bool SheetImplT::addIgnoredError(int rowFirst, int colFirst, int rowLast, int co
     return message().guard(false, [&] {
         checkCell(rowFirst, colFirst);
         checkCell(rowLast, colLast);
-        if (rowLast < rowFirst) throw qrerror("rowLast must be greater than or equal to rowFirst");
-        if (colLast < colFirst) throw qrerror("colLast must be greater than or equal to colFirst");
+        SheetLimits::checkRowOrder(rowFirst, rowLast);
+        SheetLimits::checkColOrder(colFirst, colLast);
         IgnoredErrorRange range;
         range.ref = makeRef(rowFirst, rowLast, colFirst, colLast);
         range.flags = static_cast<uint32_t>(iError) & 0xFF;
