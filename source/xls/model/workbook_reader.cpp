@@ -314,7 +314,7 @@ void readWorkbook(BookImplT& book, const uint8_t* fileBytes, size_t size, const 
             options.firstRow = 0;
             options.endRow = 0;  // the other sheets are read with no rows
         }
-        readSheetSubstream(*created, reader, options);
+        readSheetSubstream(*created, book.sharedStrings(), reader, options);
     }
     // Before one sheet is picked out: the active sheet the file names may then be gone.
     settleGlobalsKeptAsRead(book);

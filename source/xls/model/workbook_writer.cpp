@@ -178,9 +178,10 @@ std::vector<uint8_t> writeWorkbook(BookImplT& book) {
     for (const auto& sheet : book.sheets()) cells += sheet->cells().cellCount();
     out.reserve(4096 + cells * 16);
     std::vector<size_t> positions = GlobalsWriter(book, out).run();
+    const std::vector<uint8_t> globalsBof = book.globals().bofToWrite();
     for (size_t i = 0; i < book.sheets().size(); ++i) {
         out.patchUInt32(positions[i], static_cast<uint32_t>(out.position()));
-        writeSheetSubstream(*book.sheets()[i], out);
+        writeSheetSubstream(*book.sheets()[i], globalsBof, book.sharedStrings(), out);
     }
     xls::CompoundFile container;
     container.setWorkbookStream(out.take());
