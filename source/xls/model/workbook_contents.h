@@ -65,7 +65,7 @@ struct WorkbookContents {
     // load of the globals alone there are records but no sheet objects.
     std::vector<BoundSheet8> boundSheets;
     std::vector<std::unique_ptr<SheetImplT>> sheets;
-    // Fonts in file order; the file's index 4 names none (see BookImplT::fontByFileIndex).
+    // Fonts in file order; the font indexes of the file skip 4, which names none.
     std::vector<std::unique_ptr<FontImplT>> fonts;
     NumFormatRegistry numFormats;
     std::vector<std::unique_ptr<FormatImplT>> formats;  // the XFs, by index
