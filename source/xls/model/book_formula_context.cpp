@@ -36,14 +36,14 @@ bool externalBookNames(const KeptRecord& supBook, std::wstring& book, std::vecto
 wchar_t BookFormulaContext::listSeparator() const { return book_.listSeparator(); }
 
 int BookFormulaContext::sheetIndex(const std::wstring& name) const {
-    auto& sheets = book_.boundSheets();
+    const auto& sheets = book_.contents().boundSheets;
     for (size_t i = 0; i < sheets.size(); ++i)
         if (sameIgnoringAsciiCase(sheets[i].stName, name)) return static_cast<int>(i);
     return -1;
 }
 
 bool BookFormulaContext::sheetName(int index, std::wstring& name) const {
-    auto& sheets = book_.boundSheets();
+    const auto& sheets = book_.contents().boundSheets;
     if (index < 0 || index >= static_cast<int>(sheets.size())) return false;
     name = sheets[index].stName;
     return true;
@@ -54,10 +54,10 @@ int BookFormulaContext::externSheetIndex(int firstSheet, int lastSheet) {
 }
 
 bool BookFormulaContext::externSheet(unsigned xti, xls::ExternSheetTarget& target) const {
-    auto& entries = book_.externSheets();
+    const auto& entries = book_.contents().externSheets;
     if (xti >= entries.size()) return false;
     const XtiEntry& e = entries[xti];
-    auto& books = book_.supBooks();
+    const auto& books = book_.contents().supBooks;
     if (e.iSupBook >= books.size()) {
         target.kind = xls::ExternSheetTarget::Deleted;
         return true;
@@ -88,7 +88,7 @@ bool BookFormulaContext::externSheet(unsigned xti, xls::ExternSheetTarget& targe
 }
 
 unsigned BookFormulaContext::nameIndex(const std::wstring& name, int scope) const {
-    auto& names = book_.names();
+    const auto& names = book_.contents().names;
     uint16_t itab = static_cast<uint16_t>(scope < 0 ? 0 : scope + 1);
     for (size_t i = 0; i < names.size(); ++i) {
         if (names[i].itab == itab && sameIgnoringAsciiCase(nameTextOf(names[i]), name))
@@ -98,7 +98,7 @@ unsigned BookFormulaContext::nameIndex(const std::wstring& name, int scope) cons
 }
 
 bool BookFormulaContext::nameText(unsigned index, std::wstring& name, int& scope) const {
-    auto& names = book_.names();
+    const auto& names = book_.contents().names;
     if (index == 0 || index > names.size()) return false;
     const DefinedName& defined = names[index - 1];
     name = nameTextOf(defined);
@@ -107,9 +107,9 @@ bool BookFormulaContext::nameText(unsigned index, std::wstring& name, int& scope
 }
 
 bool BookFormulaContext::externNameText(unsigned xti, unsigned nameIndex, std::wstring& name) const {
-    auto& entries = book_.externSheets();
+    const auto& entries = book_.contents().externSheets;
     if (xti >= entries.size() || nameIndex == 0) return false;
-    auto& books = book_.supBooks();
+    const auto& books = book_.contents().supBooks;
     if (entries[xti].iSupBook >= books.size()) return false;
     const SupBookBlock& block = books[entries[xti].iSupBook];
     if (block.selfReference()) return false;

@@ -71,6 +71,18 @@ private:
     size_t size_ = 0;
 };
 
+// The fonts, formats and sheets a load adds: objects of this book, which they report to.
+class ObjectsOfBook final : public BookObjectFactory {
+public:
+    explicit ObjectsOfBook(BookImplT& book) : book_(book) {}
+    std::unique_ptr<FontImplT> makeFont() override { return std::make_unique<FontImplT>(&book_); }
+    std::unique_ptr<FormatImplT> makeFormat() override { return std::make_unique<FormatImplT>(&book_); }
+    std::unique_ptr<SheetImplT> makeSheet() override { return std::make_unique<SheetImplT>(&book_); }
+
+private:
+    BookImplT& book_;
+};
+
 }  // namespace
 
 IBook* createBinaryBook() noexcept {
@@ -86,63 +98,47 @@ BookImplT::BookImplT() { resetToNew(); }
 BookImplT::~BookImplT() = default;
 
 void BookImplT::resetToNew() {
-    sheets_.clear();
-    boundSheets_.clear();
-    formats_.clear();
+    contents_.reset();
     xfIndexes_.clear();
-    fonts_.clear();
-    numFormats_.clear();
-    styles_.clear();
     pictures_.clear();
-    palette_ = defaultPalette();
     paletteInUse_.fill(false);
-    paletteChanged_ = false;
-    sst_.clear();
-    activeSheet_ = 0;
-    date1904_ = false;
-    template_ = false;
     refR1C1_ = false;
-    biffVersion_ = 0x0600;
     savedFile_.clear();
-    globals_.setDefaults();
-    names_.clear();
-    externSheets_.clear();
-    supBooks_.clear();
     addDefaultStyles();
 }
 
 FontImplT* BookImplT::appendFont() {
-    fonts_.push_back(std::make_unique<FontImplT>(this));
-    return fonts_.back().get();
-}
-
-void BookImplT::clearStyles() {
-    fonts_.clear();
-    formats_.clear();
-    xfIndexes_.clear();
-    styles_.clear();
+    contents_.fonts.push_back(std::make_unique<FontImplT>(this));
+    return contents_.fonts.back().get();
 }
 
 FormatImplT* BookImplT::appendFormat() {
-    formats_.push_back(std::make_unique<FormatImplT>(this));
-    FormatImplT* format = formats_.back().get();
-    xfIndexes_[static_cast<const IFormatT<wchar_t>*>(format)] = static_cast<int>(formats_.size() - 1);
+    contents_.formats.push_back(std::make_unique<FormatImplT>(this));
+    FormatImplT* format = contents_.formats.back().get();
+    xfIndexes_[static_cast<const IFormatT<wchar_t>*>(format)] = static_cast<int>(contents_.formats.size() - 1);
     return format;
+}
+
+void BookImplT::indexFormats() {
+    xfIndexes_.clear();
+    for (size_t i = 0; i < contents_.formats.size(); ++i)
+        xfIndexes_[static_cast<const IFormatT<wchar_t>*>(contents_.formats[i].get())] = static_cast<int>(i);
 }
 
 void BookImplT::addDefaultStyles() {
     for (int i = 0; i < 5; ++i) appendFont();
     for (int i = 0; i < 21; ++i) appendFormat();
-    formats_[1]->ifnt = formats_[2]->ifnt = 1;
-    formats_[3]->ifnt = formats_[4]->ifnt = 2;
-    formats_[15]->protection = 1;
+    auto& formats = contents_.formats;
+    formats[1]->ifnt = formats[2]->ifnt = 1;
+    formats[3]->ifnt = formats[4]->ifnt = 2;
+    formats[15]->protection = 1;
     struct Builtin { int xf; int ifmt; uint32_t alignment; };
     const Builtin builtins[] = {{16, 44, 0xF8000020}, {17, 42, 0xF8000020}, {18, 9, 0xF8000020},
                                 {19, 43, 0xF8000020}, {20, 41, 0}};
     for (const auto& b : builtins) {
-        formats_[b.xf]->ifnt = 1;
-        formats_[b.xf]->ifmt = static_cast<uint16_t>(b.ifmt);
-        formats_[b.xf]->alignment = b.alignment;
+        formats[b.xf]->ifnt = 1;
+        formats[b.xf]->ifmt = static_cast<uint16_t>(b.ifmt);
+        formats[b.xf]->alignment = b.alignment;
     }
     // Currency, Currency [0], Normal, Percent, Comma, Comma [0].
     const std::pair<int, int> styles[] = {{16, 4}, {17, 7}, {0, 0}, {18, 5}, {19, 3}, {20, 6}};
@@ -151,7 +147,7 @@ void BookImplT::addDefaultStyles() {
         style.ixfe = static_cast<uint16_t>(0x8000 | s.first);
         style.istyBuiltIn = static_cast<uint8_t>(s.second);
         style.iLevel = 0xFF;
-        styles_.push_back(style);
+        contents_.styles.push_back(style);
     }
 }
 
@@ -168,6 +164,12 @@ std::string BookImplT::narrowFileName(const wchar_t* fileName) const {
 }
 
 // ---- Loading and saving ----
+
+void BookImplT::readFile(const uint8_t* bytes, size_t size, const LoadRequest& request) {
+    ObjectsOfBook objects(*this);
+    readWorkbook(contents_, objects, bytes, size, request);
+    indexFormats();
+}
 
 bool BookImplT::load(const wchar_t* fileName, const wchar_t* tempFile) {
     return loadPartially(fileName, -1, -1, -1, tempFile);
@@ -187,7 +189,7 @@ bool BookImplT::loadPartially(const wchar_t* fileName, int sheetIndex, int first
         request.sheetIndex = sheetIndex;
         request.firstRow = firstRow;
         request.lastRow = lastRow;
-        readWorkbook(*this, bytes.data(), bytes.size(), request);
+        readFile(bytes.data(), bytes.size(), request);
         return true;
     });
     if (!loaded) resetToNew();
@@ -201,7 +203,7 @@ bool BookImplT::loadInfo(const wchar_t* fileName) {
         FileBytes bytes(narrowFileName(fileName), "can't open file for reading");
         LoadRequest request;
         request.infoOnly = true;
-        readWorkbook(*this, bytes.data(), bytes.size(), request);
+        readFile(bytes.data(), bytes.size(), request);
         return true;
     });
     if (!loaded) resetToNew();
@@ -213,7 +215,7 @@ bool BookImplT::loadRaw(const char* data, unsigned size, int, int, int) {
         resetToNew();
         LoadRequest request;
         request.skipBlanks = false;
-        readWorkbook(*this, reinterpret_cast<const uint8_t*>(data), data ? size : 0, request);
+        readFile(reinterpret_cast<const uint8_t*>(data), data ? size : 0, request);
         return true;
     });
     if (!loaded) resetToNew();
@@ -223,7 +225,7 @@ bool BookImplT::loadRaw(const char* data, unsigned size, int, int, int) {
 bool BookImplT::save(const wchar_t* fileName, bool) {
     return message_.guard(false, [&] {
         if (!fileName) throw qrerror("file name can't be 0");
-        std::vector<uint8_t> bytes = writeWorkbook(*this);
+        std::vector<uint8_t> bytes = writeWorkbook(contents_);
         std::string path = narrowFileName(fileName);
         std::FILE* out = std::fopen(path.c_str(), "wb");
         if (!out) throw qrerror("can't open file for writing");
@@ -236,7 +238,7 @@ bool BookImplT::save(const wchar_t* fileName, bool) {
 
 bool BookImplT::saveRaw(const char** data, unsigned* size) {
     return message_.guard(false, [&] {
-        savedFile_ = writeWorkbook(*this);
+        savedFile_ = writeWorkbook(contents_);
         if (data) *data = reinterpret_cast<const char*>(savedFile_.data());
         if (size) *size = static_cast<unsigned>(savedFile_.size());
         return true;
@@ -247,33 +249,36 @@ bool BookImplT::saveRaw(const char** data, unsigned* size) {
 
 SheetImplT* BookImplT::createSheet(int index, const std::wstring& name,
                                    ISheetT<wchar_t>* initSheet) {
+    auto& sheets = contents_.sheets;
+    auto& records = contents_.boundSheets;
+    int& active = contents_.activeSheet;
     auto sheet = std::make_unique<SheetImplT>(this);
     if (initSheet) sheet->copyFrom(*initSheet);
     BoundSheet8 record;
     record.stName = name;
-    boundSheets_.insert(boundSheets_.begin() + index, record);
+    records.insert(records.begin() + index, record);
     try {
-        sheets_.insert(sheets_.begin() + index, std::move(sheet));
+        sheets.insert(sheets.begin() + index, std::move(sheet));
     } catch (...) {
-        boundSheets_.erase(boundSheets_.begin() + index);
+        records.erase(records.begin() + index);
         throw;
     }
-    SheetImplT* created = sheets_[index].get();
-    std::vector<int> moved(sheets_.size() - 1);
+    SheetImplT* created = sheets[index].get();
+    std::vector<int> moved(sheets.size() - 1);
     for (size_t i = 0; i < moved.size(); ++i) moved[i] = static_cast<int>(i) < index ? static_cast<int>(i) : static_cast<int>(i) + 1;
     remapSheetReferences(moved);
-    if (sheets_.size() == 1) {
-        activeSheet_ = 0;
-    } else if (index <= activeSheet_) {
-        ++activeSheet_;
+    if (sheets.size() == 1) {
+        active = 0;
+    } else if (index <= active) {
+        ++active;
     }
-    created->setSelected(static_cast<int>(index) == activeSheet_);
+    created->setSelected(static_cast<int>(index) == active);
     return created;
 }
 
 ISheetT<wchar_t>* BookImplT::addSheet(const wchar_t* name, ISheetT<wchar_t>* initSheet) {
     return message_.guard<ISheetT<wchar_t>*>(nullptr, [&]() -> ISheetT<wchar_t>* {
-        if (boundSheets_.size() != sheets_.size())
+        if (contents_.boundSheets.size() != contents_.sheets.size())
             throw qrerror("integrity error: _boundSheets.size() != _sheets.size()");
         return insertSheet(sheetCount(), name, initSheet);
     });
@@ -294,26 +299,26 @@ ISheetT<wchar_t>* BookImplT::insertSheet(int index, const wchar_t* name,
 
 ISheetT<wchar_t>* BookImplT::getSheet(int index) {
     return message_.guard<ISheetT<wchar_t>*>(nullptr, [&]() -> ISheetT<wchar_t>* {
-        if (index < 0 || index >= static_cast<int>(sheets_.size()))
+        if (index < 0 || index >= static_cast<int>(contents_.sheets.size()))
             throw qrerror("index is out of range");
-        return sheets_[index].get();
+        return contents_.sheets[index].get();
     });
 }
 
 const wchar_t* BookImplT::getSheetName(int index) {
     return message_.guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        if (index < 0 || index >= static_cast<int>(boundSheets_.size()))
+        if (index < 0 || index >= static_cast<int>(contents_.boundSheets.size()))
             throw qrerror("index is out of range");
-        stringResult_ = boundSheets_[index].stName;
+        stringResult_ = contents_.boundSheets[index].stName;
         return stringResult_.c_str();
     });
 }
 
 int BookImplT::sheetType(int index) {
     return message_.guard(static_cast<int>(SheetTypeUnknown), [&] {
-        if (index < 0 || index >= static_cast<int>(boundSheets_.size()))
+        if (index < 0 || index >= static_cast<int>(contents_.boundSheets.size()))
             throw qrerror("index is out of range");
-        switch (boundSheets_[index].dt) {
+        switch (contents_.boundSheets[index].dt) {
             case 0: return static_cast<int>(SheetTypeSheet);
             case 2: return static_cast<int>(SheetTypeChart);
             default: return static_cast<int>(SheetTypeUnknown);
@@ -329,16 +334,18 @@ bool BookImplT::moveSheet(int srcIndex, int dstIndex) {
         if (srcIndex == dstIndex) throw qrerror("there is no sense: srcIndex is equal to dstIndex");
         if (srcIndex == dstIndex - 1)
             throw qrerror("there is no sense: srcIndex is equal to dstIndex - 1");
-        SheetImplT* active = (activeSheet_ >= 0 && activeSheet_ < count) ? sheets_[activeSheet_].get()
-                                                                         : nullptr;
+        auto& sheets = contents_.sheets;
+        auto& records = contents_.boundSheets;
+        int& activeIndex = contents_.activeSheet;
+        SheetImplT* active = (activeIndex >= 0 && activeIndex < count) ? sheets[activeIndex].get() : nullptr;
         int target = dstIndex > srcIndex ? dstIndex - 1 : dstIndex;
-        auto sheet = std::move(sheets_[srcIndex]);
-        BoundSheet8 record = boundSheets_[srcIndex];
-        sheets_.erase(sheets_.begin() + srcIndex);
-        boundSheets_.erase(boundSheets_.begin() + srcIndex);
-        sheets_.insert(sheets_.begin() + target, std::move(sheet));
-        boundSheets_.insert(boundSheets_.begin() + target, record);
-        if (active) activeSheet_ = sheetIndexOf(active);
+        auto sheet = std::move(sheets[srcIndex]);
+        BoundSheet8 record = records[srcIndex];
+        sheets.erase(sheets.begin() + srcIndex);
+        records.erase(records.begin() + srcIndex);
+        sheets.insert(sheets.begin() + target, std::move(sheet));
+        records.insert(records.begin() + target, record);
+        if (active) activeIndex = sheetIndexOf(active);
         std::vector<int> moved(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             int position = i;
@@ -357,14 +364,17 @@ bool BookImplT::delSheet(int index) {
         int count = sheetCount();
         if (index < 0 || index >= count) throw qrerror("index is out of range");
         if (count == 1) throw qrerror("can't remove the last sheet in workbook");
-        sheets_.erase(sheets_.begin() + index);
-        boundSheets_.erase(boundSheets_.begin() + index);
+        auto& sheets = contents_.sheets;
+        auto& records = contents_.boundSheets;
+        int& active = contents_.activeSheet;
+        sheets.erase(sheets.begin() + index);
+        records.erase(records.begin() + index);
         std::vector<int> moved(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) moved[i] = i < index ? i : (i == index ? -1 : i - 1);
         remapSheetReferences(moved);
-        if (activeSheet_ > index || activeSheet_ >= count - 1) --activeSheet_;
-        if (activeSheet_ < 0) activeSheet_ = 0;
-        for (int i = 0; i < sheetCount(); ++i) sheets_[i]->setSelected(i == activeSheet_);
+        if (active > index || active >= count - 1) --active;
+        if (active < 0) active = 0;
+        for (int i = 0; i < sheetCount(); ++i) sheets[i]->setSelected(i == active);
         return true;
     });
 }
@@ -372,29 +382,32 @@ bool BookImplT::delSheet(int index) {
 int BookImplT::sheetCount() {
     message_.ok();
     // A book read for information has sheet records but no sheet objects.
-    return static_cast<int>(sheets_.empty() ? boundSheets_.size() : sheets_.size());
+    return static_cast<int>(contents_.sheets.empty() ? contents_.boundSheets.size() : contents_.sheets.size());
 }
 
 int BookImplT::sheetIndexOf(const SheetImplT* sheet) const {
-    for (size_t i = 0; i < sheets_.size(); ++i) {
-        if (sheets_[i].get() == sheet) return static_cast<int>(i);
+    for (size_t i = 0; i < contents_.sheets.size(); ++i) {
+        if (contents_.sheets[i].get() == sheet) return static_cast<int>(i);
     }
     return -1;
 }
 
 bool BookImplT::nameIsFree(const std::wstring& name, const SheetImplT* except) const {
-    for (size_t i = 0; i < boundSheets_.size(); ++i) {
-        if (i < sheets_.size() && sheets_[i].get() == except) continue;
-        if (sameSheetName(boundSheets_[i].stName, name)) return false;
+    const auto& records = contents_.boundSheets;
+    const auto& sheets = contents_.sheets;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i < sheets.size() && sheets[i].get() == except) continue;
+        if (sameSheetName(records[i].stName, name)) return false;
     }
     return true;
 }
 
 bool BookImplT::isLastVisibleSheet(const SheetImplT* sheet) const {
+    const auto& records = contents_.boundSheets;
     int index = sheetIndexOf(sheet);
-    if (index < 0 || boundSheets_[index].hsState != SheetStateVisible) return false;
-    for (size_t i = 0; i < boundSheets_.size(); ++i) {
-        if (static_cast<int>(i) != index && boundSheets_[i].hsState == SheetStateVisible)
+    if (index < 0 || records[index].hsState != SheetStateVisible) return false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (static_cast<int>(i) != index && records[i].hsState == SheetStateVisible)
             return false;
     }
     return true;
@@ -402,15 +415,16 @@ bool BookImplT::isLastVisibleSheet(const SheetImplT* sheet) const {
 
 int BookImplT::activeSheet() {
     message_.ok();
-    return activeSheet_;
+    return contents_.activeSheet;
 }
 
 void BookImplT::setActiveSheet(int index) {
     message_.guardVoid([&] {
-        if (index < 0 || index >= static_cast<int>(sheets_.size()))
+        if (index < 0 || index >= static_cast<int>(contents_.sheets.size()))
             throw qrerror("index is out of range");
-        activeSheet_ = index;
-        for (size_t i = 0; i < sheets_.size(); ++i) sheets_[i]->setSelected(static_cast<int>(i) == index);
+        contents_.activeSheet = index;
+        auto& sheets = contents_.sheets;
+        for (size_t i = 0; i < sheets.size(); ++i) sheets[i]->setSelected(static_cast<int>(i) == index);
     });
 }
 
@@ -447,7 +461,7 @@ IFontT<wchar_t>* BookImplT::addFont(IFontT<wchar_t>* initFont) {
 int BookImplT::addCustomNumFormat(const wchar_t* customNumFormat) {
     return message_.guard(0, [&] {
         if (!customNumFormat) throw qrerror("custom number format can't be 0");
-        int id = numFormats_.add(customNumFormat, kFirstBinaryCustomNumFormat);
+        int id = contents_.numFormats.add(customNumFormat, kFirstBinaryCustomNumFormat);
         if (id == 0) throw qrerror("maximum number of custom formats is exceeded");
         return id;
     });
@@ -455,7 +469,7 @@ int BookImplT::addCustomNumFormat(const wchar_t* customNumFormat) {
 
 const wchar_t* BookImplT::customNumFormat(int fmt) {
     return message_.guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        const std::wstring* text = numFormats_.find(fmt);
+        const std::wstring* text = contents_.numFormats.find(fmt);
         if (!text) throw qrerror("custom number format not found");
         stringResult_ = *text;
         return stringResult_.c_str();
@@ -464,40 +478,40 @@ const wchar_t* BookImplT::customNumFormat(int fmt) {
 
 IFormatT<wchar_t>* BookImplT::format(int index) {
     return message_.guard<IFormatT<wchar_t>*>(nullptr, [&]() -> IFormatT<wchar_t>* {
-        if (index < 0 || index >= static_cast<int>(formats_.size()))
+        if (index < 0 || index >= static_cast<int>(contents_.formats.size()))
             throw qrerror("index is out of range");
-        return formats_[index].get();
+        return contents_.formats[index].get();
     });
 }
 
 int BookImplT::formatSize() {
     message_.ok();
-    return static_cast<int>(formats_.size());
+    return static_cast<int>(contents_.formats.size());
 }
 
 IFontT<wchar_t>* BookImplT::font(int index) {
     return message_.guard<IFontT<wchar_t>*>(nullptr, [&]() -> IFontT<wchar_t>* {
-        if (index < 0 || index >= static_cast<int>(fonts_.size()))
+        if (index < 0 || index >= static_cast<int>(contents_.fonts.size()))
             throw qrerror("index is out of range");
-        return fonts_[index].get();
+        return contents_.fonts[index].get();
     });
 }
 
 int BookImplT::fontSize() {
     message_.ok();
-    return static_cast<int>(fonts_.size());
+    return static_cast<int>(contents_.fonts.size());
 }
 
 FontImplT* BookImplT::fontByFileIndex(int fileIndex) {
     if (fileIndex == 4 || fileIndex < 0) return nullptr;
     int position = fileIndex < 4 ? fileIndex : fileIndex - 1;
-    if (position >= static_cast<int>(fonts_.size())) return nullptr;
-    return fonts_[position].get();
+    if (position >= static_cast<int>(contents_.fonts.size())) return nullptr;
+    return contents_.fonts[position].get();
 }
 
 int BookImplT::fileIndexOfFont(const IFontT<wchar_t>* font) const {
-    for (size_t i = 0; i < fonts_.size(); ++i) {
-        if (static_cast<const IFontT<wchar_t>*>(fonts_[i].get()) == font)
+    for (size_t i = 0; i < contents_.fonts.size(); ++i) {
+        if (static_cast<const IFontT<wchar_t>*>(contents_.fonts[i].get()) == font)
             return fileIndexForPosition(static_cast<int>(i));
     }
     return -1;
@@ -509,24 +523,24 @@ int BookImplT::xfIndexOf(const IFormatT<wchar_t>* format) const {
 }
 
 FormatImplT* BookImplT::formatAt(int xfIndex) {
-    if (xfIndex < 0 || xfIndex >= static_cast<int>(formats_.size())) return nullptr;
-    return formats_[xfIndex].get();
+    if (xfIndex < 0 || xfIndex >= static_cast<int>(contents_.formats.size())) return nullptr;
+    return contents_.formats[xfIndex].get();
 }
 
 const wchar_t* BookImplT::defaultFont(int* fontSize) {
     return message_.guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        if (fonts_.empty()) throw qrerror("fonts is empty");
-        if (fontSize) *fontSize = fonts_[0]->size();
-        stringResult_ = fonts_[0]->fontName;
+        if (contents_.fonts.empty()) throw qrerror("fonts is empty");
+        if (fontSize) *fontSize = contents_.fonts[0]->size();
+        stringResult_ = contents_.fonts[0]->fontName;
         return stringResult_.c_str();
     });
 }
 
 void BookImplT::setDefaultFont(const wchar_t* fontName, int fontSize) {
     message_.guardVoid([&] {
-        if (fonts_.empty()) throw qrerror("fonts is empty");
-        if (fontName) fonts_[0]->fontName = fontName;
-        fonts_[0]->setSize(fontSize);
+        if (contents_.fonts.empty()) throw qrerror("fonts is empty");
+        if (fontName) contents_.fonts[0]->fontName = fontName;
+        contents_.fonts[0]->setSize(fontSize);
     });
 }
 
@@ -534,29 +548,29 @@ void BookImplT::setDefaultFont(const wchar_t* fontName, int fontSize) {
 
 double BookImplT::datePack(int year, int month, int day, int hour, int min, int sec, int msec) {
     message_.ok();
-    return quire::datePack(date1904_, year, month, day, hour, min, sec, msec);
+    return quire::datePack(contents_.date1904, year, month, day, hour, min, sec, msec);
 }
 
 bool BookImplT::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min,
                            int* sec, int* msec) {
-    if (!quire::dateUnpack(date1904_, value, year, month, day, hour, min, sec, msec)) return false;
+    if (!quire::dateUnpack(contents_.date1904, value, year, month, day, hour, min, sec, msec)) return false;
     message_.ok();
     return true;
 }
 
 int BookImplT::colorPack(int red, int green, int blue) {
     message_.ok();
-    paletteChanged_ = true;
+    contents_.palette.changed = true;
     uint32_t wanted = packRgbWord(red, green, blue);
     for (int i = 0; i < kPaletteSize; ++i) {
-        if (palette_[i] == wanted) {
+        if (contents_.palette.colors[i] == wanted) {
             paletteInUse_[i] = true;
             return i + kPaletteFirstIndex;
         }
     }
     for (int i = 0; i < kPaletteSize; ++i) {
         if (!paletteInUse_[i]) {
-            palette_[i] = wanted;
+            contents_.palette.colors[i] = wanted;
             paletteInUse_[i] = true;
             return i + kPaletteFirstIndex;
         }
@@ -571,7 +585,7 @@ void BookImplT::colorUnpack(int color, int* red, int* green, int* blue) {
         message_.set("invalid vector<T> subscript");
         return;
     }
-    uint32_t word = palette_[entry];
+    uint32_t word = contents_.palette.colors[entry];
     if (red) *red = static_cast<int>(word & 0xFF);
     if (green) *green = static_cast<int>((word >> 8) & 0xFF);
     if (blue) *blue = static_cast<int>((word >> 16) & 0xFF);
@@ -627,13 +641,13 @@ int BookImplT::addPictureAsLink(const wchar_t*, bool) {
 
 bool BookImplT::refR1C1() {
     message_.ok();
-    return sheets_.empty() ? refR1C1_ : sheets_[0]->refR1C1();
+    return contents_.sheets.empty() ? refR1C1_ : contents_.sheets[0]->refR1C1();
 }
 
 void BookImplT::setRefR1C1(bool refR1C1) {
     message_.ok();
     refR1C1_ = refR1C1;
-    for (auto& sheet : sheets_) sheet->setRefR1C1Mode(refR1C1);
+    for (auto& sheet : contents_.sheets) sheet->setRefR1C1Mode(refR1C1);
 }
 
 int BookImplT::version() {
@@ -643,27 +657,27 @@ int BookImplT::version() {
 
 int BookImplT::biffVersion() {
     message_.ok();
-    return biffVersion_;
+    return contents_.biffVersion;
 }
 
 bool BookImplT::isDate1904() {
     message_.ok();
-    return date1904_;
+    return contents_.date1904;
 }
 
 void BookImplT::setDate1904(bool date1904) {
     message_.ok();
-    date1904_ = date1904;
+    contents_.date1904 = date1904;
 }
 
 bool BookImplT::isTemplate() {
     message_.ok();
-    return template_;
+    return contents_.isTemplate;
 }
 
 void BookImplT::setTemplate(bool tmpl) {
     message_.ok();
-    template_ = tmpl;
+    contents_.isTemplate = tmpl;
 }
 
 bool BookImplT::setLocale(const char* locale) {

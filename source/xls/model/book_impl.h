@@ -12,35 +12,14 @@
 #include "api/locale_settings.h"
 #include "api/number_formats.h"
 #include "api/palette.h"
-#include "cell_store.h"
-#include "defined_names.h"
 #include "font_impl.h"
 #include "format_impl.h"
-#include "shared_string_table.h"
-#include "workbook_globals.h"
+#include "workbook_contents.h"
 
 namespace quire {
 
 class SheetImplT;
-
-// The sheet record of the workbook globals: name, visibility and kind of one sheet.
-struct BoundSheet8 {
-    uint32_t lbPlyPos = 0;
-    uint8_t hsState = 0;   // SheetState
-    uint8_t dt = 0;        // 0 worksheet, 2 chart, 1 macro sheet, 6 VBA module
-    std::wstring stName;
-};
-
-// A Style record with the StyleExt records that follow it.
-struct StyleRecord {
-    uint16_t ixfe = 0;             // bits 0-11 XF index, bit 15 fBuiltIn
-    uint8_t istyBuiltIn = 0;
-    uint8_t iLevel = 0xFF;
-    std::wstring name;             // user-defined styles only
-    std::vector<KeptRecord> extensions;
-
-    bool builtIn() const { return (ixfe & 0x8000) != 0; }
-};
+struct LoadRequest;
 
 // A picture of the book: its bytes and detected type.
 struct BookPicture {
@@ -112,10 +91,13 @@ public:
     // Engine side.
     BookMessage& message() { return message_; }
     bool rgbMode() const { return rgbMode_; }
-    NumFormatRegistry& numFormats() { return numFormats_; }
-    SharedStringTable& sharedStrings() { return sst_; }
     wchar_t listSeparator() const { return locale_.listSeparator; }
-    bool date1904() const { return date1904_; }
+    // What the book holds as its file has it; the operations change it.
+    const WorkbookContents& contents() const { return contents_; }
+    NumFormatRegistry& numFormats() { return contents_.numFormats; }
+    SharedStringTable& sharedStrings() { return contents_.sharedStrings; }
+    std::vector<DefinedName>& names() { return contents_.names; }
+    BoundSheet8& boundSheet(int index) { return contents_.boundSheets.at(index); }
 
     // Fonts by the index the file uses (index 4 never names a font).
     FontImplT* fontByFileIndex(int fileIndex);
@@ -128,74 +110,39 @@ public:
     FormatImplT* formatAt(int xfIndex);
 
     int sheetIndexOf(const SheetImplT* sheet) const;
-    BoundSheet8& boundSheet(int index) { return boundSheets_.at(index); }
-    SheetImplT* sheetAt(int index) { return sheets_.at(index).get(); }
     // True when no other sheet than `except` has this name (A to Z compared without case).
     bool nameIsFree(const std::wstring& name, const SheetImplT* except) const;
     // True when the sheet is the only one not hidden.
     bool isLastVisibleSheet(const SheetImplT* sheet) const;
 
-    // Back to the state of a new book: no sheets, the default fonts, formats and styles.
-    void resetToNew();
-
-    // Lists as stored, for the file reader and writer.
-    std::vector<std::unique_ptr<FontImplT>>& fonts() { return fonts_; }
-    std::vector<std::unique_ptr<FormatImplT>>& formats() { return formats_; }
-    std::vector<StyleRecord>& styles() { return styles_; }
-    std::vector<BoundSheet8>& boundSheets() { return boundSheets_; }
-    std::vector<std::unique_ptr<SheetImplT>>& sheets() { return sheets_; }
-    std::array<uint32_t, kPaletteSize>& palette() { return palette_; }
-    bool paletteChanged() const { return paletteChanged_; }
-    void setPaletteChanged(bool changed) { paletteChanged_ = changed; }
-    void setBiffVersion(int version) { biffVersion_ = version; }
-    WorkbookGlobals& globals() { return globals_; }
-    std::vector<DefinedName>& names() { return names_; }
-    std::vector<XtiEntry>& externSheets() { return externSheets_; }
-    std::vector<SupBookBlock>& supBooks() { return supBooks_; }
     // The XTI index of sheets first..last of this book, added (with the self-reference SupBook)
     // when missing and `create` is set; -1 otherwise.
     int externSheetIndex(int firstSheet, int lastSheet, bool create);
     // The sheet an XTI entry of this book names when it names exactly one; -1 otherwise.
     int sheetOfExternSheet(unsigned xti) const;
-    // Follows a change of sheet positions: oldToNew[i] is the new index of sheet i, -1 if deleted.
-    void remapSheetReferences(const std::vector<int>& oldToNew);
-    void setActiveSheetIndex(int index) { activeSheet_ = index; }
-    void setTemplateFlag(bool tmpl) { template_ = tmpl; }
-    void setDate1904Flag(bool date1904) { date1904_ = date1904; }
-    std::vector<BookPicture>& pictures() { return pictures_; }
-    FormatImplT* appendFormat();
-    // Drops fonts, formats and styles, for a file that brings its own.
-    void clearStyles();
-    FontImplT* appendFont();
 
 private:
+    // Back to the state of a new book: no sheets, the default fonts, formats and styles.
+    void resetToNew();
     void addDefaultStyles();
+    FontImplT* appendFont();
+    FormatImplT* appendFormat();
+    // The XF index of every format, after the list was replaced as a whole.
+    void indexFormats();
+    // Reads a file into this book, which was reset to new.
+    void readFile(const uint8_t* bytes, size_t size, const LoadRequest& request);
+    // Follows a change of sheet positions: oldToNew[i] is the new index of sheet i, -1 if deleted.
+    void remapSheetReferences(const std::vector<int>& oldToNew);
     SheetImplT* createSheet(int index, const std::wstring& name, ISheetT<wchar_t>* initSheet);
     std::string narrowFileName(const wchar_t* fileName) const;
 
     BookMessage message_;
-    std::vector<BoundSheet8> boundSheets_;
-    std::vector<std::unique_ptr<SheetImplT>> sheets_;
-    std::vector<std::unique_ptr<FormatImplT>> formats_;
+    WorkbookContents contents_;
     std::unordered_map<const void*, int> xfIndexes_;
-    std::vector<std::unique_ptr<FontImplT>> fonts_;
-    NumFormatRegistry numFormats_;
-    std::vector<StyleRecord> styles_;
     std::vector<BookPicture> pictures_;
-    std::array<uint32_t, kPaletteSize> palette_{};
     std::array<bool, kPaletteSize> paletteInUse_{};
-    bool paletteChanged_ = false;
-    SharedStringTable sst_;
-    WorkbookGlobals globals_;
-    std::vector<DefinedName> names_;
-    std::vector<XtiEntry> externSheets_;
-    std::vector<SupBookBlock> supBooks_;
-    int activeSheet_ = 0;
-    bool date1904_ = false;
-    bool template_ = false;
     bool rgbMode_ = false;
     bool refR1C1_ = false;
-    int biffVersion_ = 0x0600;
     LocaleSettings locale_;
     std::wstring stringResult_;
     std::vector<uint8_t> savedFile_;

@@ -9,16 +9,18 @@ constexpr uint16_t kDeletedSheet = 0xFFFF;
 }  // namespace
 
 int BookImplT::externSheetIndex(int firstSheet, int lastSheet, bool create) {
+    auto& supBooks = contents_.supBooks;
+    auto& entries = contents_.externSheets;
     int self = -1;
-    for (size_t i = 0; i < supBooks_.size(); ++i) {
-        if (supBooks_[i].selfReference()) {
+    for (size_t i = 0; i < supBooks.size(); ++i) {
+        if (supBooks[i].selfReference()) {
             self = static_cast<int>(i);
             break;
         }
     }
     if (self >= 0) {
-        for (size_t i = 0; i < externSheets_.size(); ++i) {
-            const XtiEntry& e = externSheets_[i];
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const XtiEntry& e = entries[i];
             if (e.iSupBook == self && e.itabFirst == firstSheet && e.itabLast == lastSheet)
                 return static_cast<int>(i);
         }
@@ -31,34 +33,39 @@ int BookImplT::externSheetIndex(int firstSheet, int lastSheet, bool create) {
         record.id = GlobalsRecord::SupBook;
         record.data = {0, 0, 0x01, 0x04};
         block.records.push_back(record);
-        supBooks_.push_back(block);
-        self = static_cast<int>(supBooks_.size() - 1);
+        supBooks.push_back(block);
+        self = static_cast<int>(supBooks.size() - 1);
     }
-    if (externSheets_.size() >= 0xFFFF) return -1;
+    if (entries.size() >= 0xFFFF) return -1;
     XtiEntry entry;
     entry.iSupBook = static_cast<uint16_t>(self);
     entry.itabFirst = static_cast<uint16_t>(firstSheet);
     entry.itabLast = static_cast<uint16_t>(lastSheet);
-    externSheets_.push_back(entry);
-    return static_cast<int>(externSheets_.size() - 1);
+    entries.push_back(entry);
+    return static_cast<int>(entries.size() - 1);
 }
 
 int BookImplT::sheetOfExternSheet(unsigned xti) const {
-    if (xti >= externSheets_.size()) return -1;
-    const XtiEntry& e = externSheets_[xti];
-    if (e.iSupBook >= supBooks_.size() || !supBooks_[e.iSupBook].selfReference()) return -1;
-    if (e.itabFirst != e.itabLast || e.itabFirst >= sheets_.size()) return -1;
+    const auto& supBooks = contents_.supBooks;
+    const auto& entries = contents_.externSheets;
+    if (xti >= entries.size()) return -1;
+    const XtiEntry& e = entries[xti];
+    if (e.iSupBook >= supBooks.size() || !supBooks[e.iSupBook].selfReference()) return -1;
+    if (e.itabFirst != e.itabLast || e.itabFirst >= contents_.sheets.size()) return -1;
     return e.itabFirst;
 }
 
 void BookImplT::remapSheetReferences(const std::vector<int>& oldToNew) {
+    const auto& supBooks = contents_.supBooks;
+    auto& entries = contents_.externSheets;
+    auto& names = contents_.names;
     auto map = [&](uint16_t index) -> int {
         if (index >= oldToNew.size()) return index;  // workbook-level markers and strays stay
         return oldToNew[index];
     };
     // Names local to a deleted sheet go with it; the others follow their sheet.
     std::vector<DefinedName> kept;
-    for (auto& name : names_) {
+    for (auto& name : names) {
         if (name.itab == 0) {
             kept.push_back(std::move(name));
             continue;
@@ -68,9 +75,9 @@ void BookImplT::remapSheetReferences(const std::vector<int>& oldToNew) {
         name.itab = static_cast<uint16_t>(moved + 1);
         kept.push_back(std::move(name));
     }
-    names_ = std::move(kept);
-    for (auto& e : externSheets_) {
-        if (e.iSupBook >= supBooks_.size() || !supBooks_[e.iSupBook].selfReference()) continue;
+    names = std::move(kept);
+    for (auto& e : entries) {
+        if (e.iSupBook >= supBooks.size() || !supBooks[e.iSupBook].selfReference()) continue;
         if (e.itabFirst == kDeletedSheet || e.itabFirst >= 0xFFFE) continue;
         int first = map(e.itabFirst), last = map(e.itabLast);
         if (first < 0 && last < 0) {

@@ -87,6 +87,13 @@ public:
     BoolErrCell& boolErr(uint32_t word) { return boolErrs_[indexOf(word)]; }
     LabelCell& label(uint32_t word) { return labels_[indexOf(word)]; }
     FormulaCell& formula(uint32_t word) { return formulas_[indexOf(word)]; }
+    const RkCell& rk(uint32_t word) const { return rks_[indexOf(word)]; }
+    const NumberCell& number(uint32_t word) const { return numbers_[indexOf(word)]; }
+    const LabelSstCell& labelSst(uint32_t word) const { return labelSsts_[indexOf(word)]; }
+    const BlankCell& blank(uint32_t word) const { return blanks_[indexOf(word)]; }
+    const BoolErrCell& boolErr(uint32_t word) const { return boolErrs_[indexOf(word)]; }
+    const LabelCell& label(uint32_t word) const { return labels_[indexOf(word)]; }
+    const FormulaCell& formula(uint32_t word) const { return formulas_[indexOf(word)]; }
 
     // Rows 0..rowCount()-1 may hold cells; each row's words run to its last used column.
     size_t rowCount() const { return rows_.size(); }

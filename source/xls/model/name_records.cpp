@@ -1,8 +1,9 @@
 #include "name_records.h"
 
 #include "common/text_codec.h"
-#include "book_impl.h"
+#include "defined_names.h"
 #include "field_cursor.h"
+#include "workbook_globals.h"
 #include "xls/record_writer.h"
 #include "xls/little_endian.h"
 
@@ -13,7 +14,7 @@ constexpr size_t kMaxLblLength = 8223;
 
 }  // namespace
 
-void readLblRecord(BookImplT& book, const uint8_t* data, size_t size) {
+DefinedName readLblRecord(const uint8_t* data, size_t size) {
     FieldCursor in(data, size, "Lbl: file is corrupt");
     DefinedName name;
     name.flags = in.u16();
@@ -32,16 +33,15 @@ void readLblRecord(BookImplT& book, const uint8_t* data, size_t size) {
     if (in.left() < cce) throw qrerror("Lbl: file is corrupt");
     name.rgce.assign(data + in.pos(), data + in.pos() + cce);
     name.rgcb.assign(data + in.pos() + cce, data + size);
-    book.names().push_back(std::move(name));
+    return name;
 }
 
-void readExternSheetRecord(BookImplT& book, const uint8_t* data, size_t size) {
+std::vector<XtiEntry> readExternSheetRecord(const uint8_t* data, size_t size) {
     if (size < 2) throw qrerror("error in record ExternSheet");
     size_t count = xls::loadU16(data);
     if (size != 2 + 6 * count) throw qrerror("error in record ExternSheet");
     FieldCursor in(data + 2, size - 2, "error in XTI");
-    auto& entries = book.externSheets();
-    entries.clear();
+    std::vector<XtiEntry> entries;
     for (size_t i = 0; i < count; ++i) {
         XtiEntry e;
         e.iSupBook = in.u16();
@@ -49,35 +49,38 @@ void readExternSheetRecord(BookImplT& book, const uint8_t* data, size_t size) {
         e.itabLast = in.u16();
         entries.push_back(e);
     }
+    return entries;
 }
 
-void writeExternalReferencesAndNames(BookImplT& book, xls::RecordWriter& out) {
-    auto& supBooks = book.supBooks();
-    for (auto& block : supBooks) {
+void writeSupBookRecords(const std::vector<SupBookBlock>& supBooks, size_t sheetCount, xls::RecordWriter& out) {
+    for (const auto& block : supBooks) {
         for (size_t i = 0; i < block.records.size(); ++i) {
             KeptRecord record = block.records[i];
             if (i == 0 && block.selfReference()) {
-                auto sheets = static_cast<uint16_t>(book.sheets().size());
+                auto sheets = static_cast<uint16_t>(sheetCount);
                 record.data[0] = static_cast<uint8_t>(sheets);
                 record.data[1] = static_cast<uint8_t>(sheets >> 8);
             }
             out.writeRecord(record.id, record.data);
         }
     }
-    if (!supBooks.empty()) {
-        const auto& entries = book.externSheets();
-        out.beginRecord(GlobalsRecord::ExternSheet);
-        out.writeUInt16(static_cast<uint16_t>(entries.size()));
-        for (const auto& e : entries) {
-            out.reserveRoom(6, "error in record ExternSheet");
-            out.writeUInt16(e.iSupBook);
-            out.writeUInt16(e.itabFirst);
-            out.writeUInt16(e.itabLast);
-        }
-        out.endRecord();
+}
+
+void writeExternSheetRecord(const std::vector<XtiEntry>& entries, xls::RecordWriter& out) {
+    out.beginRecord(GlobalsRecord::ExternSheet);
+    out.writeUInt16(static_cast<uint16_t>(entries.size()));
+    for (const auto& e : entries) {
+        out.reserveRoom(6, "error in record ExternSheet");
+        out.writeUInt16(e.iSupBook);
+        out.writeUInt16(e.itabFirst);
+        out.writeUInt16(e.itabLast);
     }
+    out.endRecord();
+}
+
+void writeLblRecords(const std::vector<DefinedName>& names, xls::RecordWriter& out) {
     std::vector<uint8_t> data;
-    for (const auto& name : book.names()) {
+    for (const auto& name : names) {
         std::u16string units = toUtf16(name.text);
         bool oneByte = true;
         for (char16_t unit : units) oneByte = oneByte && unit < 0x100;

@@ -569,8 +569,8 @@ bool SheetImplT::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
     });
 }
 
-void SheetImplT::computeUsedRange() {
-    if (usedRangeValid_) return;
+const SheetImplT::UsedRange& SheetImplT::usedRange() const {
+    if (usedRangeValid_) return usedRange_;
     int first = -1, last = -1, firstColumn = -1, lastColumn = -1;
     for (size_t r = 0; r < cells_.rowCount(); ++r) {
         const auto& words = cells_.rowWords(r);
@@ -582,39 +582,35 @@ void SheetImplT::computeUsedRange() {
             if (static_cast<int>(c) > lastColumn) lastColumn = static_cast<int>(c);
         }
     }
-    if (first < 0) {
-        firstRow_ = lastRow_ = firstCol_ = lastCol_ = 0;
-    } else {
-        firstRow_ = first;
-        lastRow_ = last + 1;
-        firstCol_ = firstColumn;
-        lastCol_ = lastColumn + 1;
+    usedRange_ = UsedRange();
+    if (first >= 0) {
+        usedRange_.firstRow = first;
+        usedRange_.lastRow = last + 1;
+        usedRange_.firstCol = firstColumn;
+        usedRange_.lastCol = lastColumn + 1;
     }
     usedRangeValid_ = true;
+    return usedRange_;
 }
 
 int SheetImplT::firstRow() {
     message().ok();
-    computeUsedRange();
-    return firstRow_;
+    return usedRange().firstRow;
 }
 
 int SheetImplT::lastRow() {
     message().ok();
-    computeUsedRange();
-    return lastRow_;
+    return usedRange().lastRow;
 }
 
 int SheetImplT::firstCol() {
     message().ok();
-    computeUsedRange();
-    return firstCol_;
+    return usedRange().firstCol;
 }
 
 int SheetImplT::lastCol() {
     message().ok();
-    computeUsedRange();
-    return lastCol_;
+    return usedRange().lastCol;
 }
 
 }  // namespace quire

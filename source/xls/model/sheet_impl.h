@@ -221,20 +221,29 @@ public:
     void removeDataValidations() override;
 
     // Engine side: state as the file reader and writer see it.
-    BookImplT* book() const { return book_; }
     bool refR1C1() const { return refR1C1_; }
     void setRefR1C1Mode(bool r1c1) { refR1C1_ = r1c1; }
     void setSelected(bool selected);
     CellStore& cells() { return cells_; }
+    const CellStore& cells() const { return cells_; }
     std::map<int, RowInfo>& rows() { return rows_; }
+    const std::map<int, RowInfo>& rows() const { return rows_; }
     std::vector<ColInfo>& cols() { return cols_; }
+    const std::vector<ColInfo>& cols() const { return cols_; }
     std::vector<Ref8>& merges() { return merges_; }
+    const std::vector<Ref8>& merges() const { return merges_; }
     std::vector<PageBreak>& horizontalBreaks() { return horBreaks_; }
+    const std::vector<PageBreak>& horizontalBreaks() const { return horBreaks_; }
     std::vector<PageBreak>& verticalBreaks() { return verBreaks_; }
+    const std::vector<PageBreak>& verticalBreaks() const { return verBreaks_; }
     ViewSettings& view() { return view_; }
+    const ViewSettings& view() const { return view_; }
     PageSettings& page() { return page_; }
+    const PageSettings& page() const { return page_; }
     WsBool& wsBool() { return wsBool_; }
+    const WsBool& wsBool() const { return wsBool_; }
     ProtectionSettings& protection() { return protection_; }
+    const ProtectionSettings& protection() const { return protection_; }
     std::vector<Hyperlink>& hyperlinks() { return hyperlinks_; }
     std::vector<IgnoredErrorRange>& ignoredErrors() { return ignoredErrors_; }
     std::map<std::pair<int, int>, CellComment>& comments() { return comments_; }
@@ -264,6 +273,11 @@ public:
     uint16_t standardWidth = 0;        // StandardWidth, 1/256 of a character; 0 when absent
     std::vector<uint8_t> sheetExt;     // SheetExt as loaded (tab colour and more)
     SettingsKeptAsRead keptAsRead;     // settings records of an unexpected size, written back as read
+    // The rows and columns that hold cells, each last one exclusive; all 0 on a sheet without cells.
+    struct UsedRange {
+        int firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
+    };
+    const UsedRange& usedRange() const;
     void invalidateUsedRange() { usedRangeValid_ = false; }
 
 private:
@@ -291,7 +305,6 @@ private:
     void releaseSharedFormula(int row, int col);
     void storeFormula(int row, int col, const wchar_t* expr, IFormatT<wchar_t>* format,
                       FormulaResult result, double num, bool flag, const wchar_t* text);
-    void computeUsedRange();
     ColInfo* columnInfo(int col);
     void splitColumnRanges(int colFirst, int colLast);
     RowInfo& rowInfo(int row);
@@ -317,8 +330,9 @@ private:
     std::vector<OutlineGroup> colGroups_;
     int tabColor_ = -1;
     bool refR1C1_ = false;
-    bool usedRangeValid_ = false;
-    int firstRow_ = 0, lastRow_ = 0, firstCol_ = 0, lastCol_ = 0;
+    // A cache of the cells' extent, kept up to date on demand, also by a const query.
+    mutable bool usedRangeValid_ = false;
+    mutable UsedRange usedRange_;
     std::wstring stringResult_;
 };
 

@@ -255,7 +255,7 @@ bool SheetImplT::setNamedRange(const wchar_t* name, int rowFirst, int rowLast, i
             throw qrerror("row must be in range 0-65535");
         if (static_cast<unsigned>(colFirst) > kMaxCol || static_cast<unsigned>(colLast) > kMaxCol)
             throw qrerror("col must be in range 0-255");
-        if (scopeId >= static_cast<int>(book_->sheets().size())) throw qrerror("scope is out of range");
+        if (scopeId >= static_cast<int>(book_->contents().sheets.size())) throw qrerror("scope is out of range");
         for (auto& defined : book_->names()) {
             if (defined.builtIn() || defined.text != name || !scopeMatches(defined, scopeId)) continue;
             Area3d area;

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "common/text_codec.h"
-#include "book_impl.h"
 #include "field_cursor.h"
 #include "record_text.h"
 #include "sheet_impl.h"
 #include "sheet_record_types.h"
 #include "sheet_records.h"
+#include "shared_string_table.h"
 #include "xls/record_reader.h"
 #include "xls/strings.h"
 #include "xls/little_endian.h"
@@ -25,8 +25,9 @@ void checkSize(bool ok, const char* name) {
 // Reads one substream's records into a sheet, tracking where unmodelled records stood.
 class SheetReader {
 public:
-    SheetReader(SheetImplT& sheet, xls::RecordReader& reader, const SheetReadOptions& options)
-        : sheet_(sheet), cells_(sheet.cells()), reader_(reader), options_(options) {}
+    SheetReader(SheetImplT& sheet, const SharedStringTable& strings, xls::RecordReader& reader,
+                const SheetReadOptions& options)
+        : sheet_(sheet), cells_(sheet.cells()), strings_(strings), reader_(reader), options_(options) {}
 
     void run();
 
@@ -60,6 +61,7 @@ private:
 
     SheetImplT& sheet_;
     CellStore& cells_;
+    const SharedStringTable& strings_;
     xls::RecordReader& reader_;
     SheetReadOptions options_;
     int phase_ = 0;  // 0 before the cells, 1 cells and drawings, 2 after the view settings
@@ -140,7 +142,7 @@ void SheetReader::readCell(const xls::Record& r) {
             checkSize(n >= 10, "LabelSst");
             int row = xls::loadU16(d), col = xls::loadU16(d + 2);
             uint32_t isst = xls::loadU32(d + 6);
-            if (!sheet_.book()->sharedStrings().contains(isst)) throw qrerror("StrMap: sst is out of range (2)");
+            if (!strings_.contains(isst)) throw qrerror("StrMap: sst is out of range (2)");
             if (cellWanted(row, col)) cells_.putLabelSst(row, col, xls::loadU16(d + 4), isst);
             break;
         }
@@ -494,11 +496,12 @@ CellStore::Counts countCellRecords(const xls::RecordReader& reader) {
 
 }  // namespace
 
-void readSheetSubstream(SheetImplT& sheet, xls::RecordReader& reader, const SheetReadOptions& options) {
+void readSheetSubstream(SheetImplT& sheet, const SharedStringTable& strings, xls::RecordReader& reader,
+                        const SheetReadOptions& options) {
     CellStore::Counts counts = countCellRecords(reader);
     if (options.skipBlanks) counts.blank = 0;
     if (options.firstRow < 0 && options.endRow < 0) sheet.cells().reserve(counts);
-    SheetReader(sheet, reader, options).run();
+    SheetReader(sheet, strings, reader, options).run();
     sheet.invalidateUsedRange();
 }
 

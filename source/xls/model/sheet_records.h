@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace quire {
 
 class SheetImplT;
+class SharedStringTable;
 namespace xls { class RecordReader; class RecordWriter; }
 
 // What part of a sheet substream becomes cells.
@@ -14,10 +16,14 @@ struct SheetReadOptions {
     bool biff5 = false;
 };
 
-// Reads a worksheet substream from its BOF (at the reader's position) to its EOF.
-void readSheetSubstream(SheetImplT& sheet, xls::RecordReader& reader, const SheetReadOptions& options);
+// Reads a worksheet substream from its BOF (at the reader's position) to its EOF. Its string
+// cells index the book's shared strings, read before.
+void readSheetSubstream(SheetImplT& sheet, const SharedStringTable& strings, xls::RecordReader& reader,
+                        const SheetReadOptions& options);
 
-// Writes the sheet's substream, BOF to EOF.
-void writeSheetSubstream(SheetImplT& sheet, xls::RecordWriter& out);
+// Writes the sheet's substream, BOF to EOF. Its BOF follows the book's (`globalsBof`) but for the
+// substream type; its string cells must index `strings`.
+void writeSheetSubstream(const SheetImplT& sheet, const std::vector<uint8_t>& globalsBof,
+                         const SharedStringTable& strings, xls::RecordWriter& out);
 
 }  // namespace quire

@@ -23,7 +23,7 @@ void putPageBreaks(std::vector<uint8_t>& out, const std::vector<PageBreak>& brea
 }
 
 // Guts: the room the outline symbols need, from the deepest row and column levels.
-void putGuts(std::vector<uint8_t>& out, SheetImplT& sheet) {
+void putGuts(std::vector<uint8_t>& out, const SheetImplT& sheet) {
     int rowLevels = 0, colLevels = 0;
     for (const auto& entry : sheet.rows()) rowLevels = std::max(rowLevels, entry.second.outlineLevel());
     for (const auto& info : sheet.cols()) colLevels = std::max(colLevels, info.outlineLevel());
@@ -67,7 +67,7 @@ void putPane(std::vector<uint8_t>& out, const Pane& pane) {
 }
 
 // SheetExt: the record as loaded with the tab colour set into it, or the base structure.
-bool putSheetExt(std::vector<uint8_t>& out, SheetImplT& sheet) {
+bool putSheetExt(std::vector<uint8_t>& out, const SheetImplT& sheet) {
     if (sheet.tabColor() < 0 && sheet.sheetExt.empty()) return false;
     out = sheet.sheetExt;
     if (out.size() < 20) {
@@ -83,7 +83,7 @@ bool putSheetExt(std::vector<uint8_t>& out, SheetImplT& sheet) {
 
 }  // namespace
 
-bool sheetSettingData(SheetImplT& sheet, uint16_t type, std::vector<uint8_t>& out) {
+bool sheetSettingData(const SheetImplT& sheet, uint16_t type, std::vector<uint8_t>& out) {
     out.clear();
     const PageSettings& page = sheet.page();
     const ProtectionSettings& protection = sheet.protection();

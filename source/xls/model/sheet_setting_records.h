@@ -10,7 +10,7 @@ class SheetImplT;
 // default sizes, view), built from the sheet's model. False when the sheet writes no such
 // record, for example no Pane on a sheet without a split. One place knows each layout, for
 // the writer and for the records kept as read.
-bool sheetSettingData(SheetImplT& sheet, uint16_t type, std::vector<uint8_t>& out);
+bool sheetSettingData(const SheetImplT& sheet, uint16_t type, std::vector<uint8_t>& out);
 
 // Once a load is complete: remembers our own form of every settings record the sheet keeps as
 // read, so that the record is written back as read while its setting is unchanged.

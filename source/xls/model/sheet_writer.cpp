@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "common/text_codec.h"
-#include "book_impl.h"
 #include "field_cursor.h"
 #include "record_text.h"
 #include "sheet_impl.h"
 #include "sheet_record_types.h"
 #include "sheet_records.h"
 #include "sheet_setting_records.h"
+#include "shared_string_table.h"
 #include "xls/record_writer.h"
 
 namespace quire {
@@ -21,7 +21,9 @@ constexpr size_t kMergesPerRecord = 1026;
 
 class SheetWriter {
 public:
-    SheetWriter(SheetImplT& sheet, xls::RecordWriter& out) : sheet_(sheet), out_(out) {}
+    SheetWriter(const SheetImplT& sheet, const std::vector<uint8_t>& globalsBof, const SharedStringTable& strings,
+                xls::RecordWriter& out)
+        : sheet_(sheet), globalsBof_(globalsBof), strings_(strings), out_(out) {}
     void run();
 
 private:
@@ -39,14 +41,15 @@ private:
     void writeView();
     void writeMergesAndExtensions();
 
-    SheetImplT& sheet_;
+    const SheetImplT& sheet_;
+    const std::vector<uint8_t>& globalsBof_;
+    const SharedStringTable& strings_;
     xls::RecordWriter& out_;
     std::vector<uint8_t> data_;
 };
 
 void SheetWriter::writeBof() {
-    data_.clear();
-    data_ = sheet_.book()->globals().bofToWrite();
+    data_ = globalsBof_;
     data_.resize(16);
     data_[2] = 0x10;  // a worksheet substream
     data_[3] = 0x00;
@@ -63,7 +66,8 @@ void SheetWriter::setting(uint16_t type) {
 void SheetWriter::writeSettingsBeforeCells(size_t& indexPosition) {
     setting(Rec::Uncalced);
     // Index: no DBCell offsets of our own; ibXF is patched once DefColWidth's place is known.
-    int firstRow = sheet_.firstRow(), lastRow = sheet_.lastRow();
+    const SheetImplT::UsedRange& used = sheet_.usedRange();
+    int firstRow = used.firstRow, lastRow = used.lastRow;
     data_.clear();
     putU32(data_, 0);
     putU32(data_, static_cast<uint32_t>(firstRow));
@@ -101,14 +105,14 @@ void SheetWriter::writeSettingsBeforeCells(size_t& indexPosition) {
     data_.clear();
     putU32(data_, static_cast<uint32_t>(firstRow));
     putU32(data_, static_cast<uint32_t>(lastRow));
-    putU16(data_, static_cast<uint16_t>(sheet_.firstCol()));
-    putU16(data_, static_cast<uint16_t>(sheet_.lastCol()));
+    putU16(data_, static_cast<uint16_t>(used.firstCol));
+    putU16(data_, static_cast<uint16_t>(used.lastCol));
     putU16(data_, 0);
     record(Rec::Dimensions);
 }
 
 void SheetWriter::writeRows() {
-    CellStore& cells = sheet_.cells();
+    const CellStore& cells = sheet_.cells();
     for (const auto& entry : sheet_.rows()) {
         const RowInfo& info = entry.second;
         int colMic = 0, colMac = 0;
@@ -198,8 +202,7 @@ inline void storePosition(uint8_t* p, const CellPosition& cell) {
 }  // namespace
 
 void SheetWriter::writeCells() {
-    CellStore& cells = sheet_.cells();
-    const SharedStringTable& strings = sheet_.book()->sharedStrings();
+    const CellStore& cells = sheet_.cells();
     uint8_t fixed[16];
     for (size_t row = 0; row < cells.rowCount(); ++row) {
         const auto& words = cells.rowWords(row);
@@ -223,7 +226,7 @@ void SheetWriter::writeCells() {
                 }
                 case CellKind::LabelSst: {
                     const LabelSstCell& c = cells.labelSst(w);
-                    if (!strings.contains(c.isst)) throw qrerror("StrMap: sst is out of range (2)");
+                    if (!strings_.contains(c.isst)) throw qrerror("StrMap: sst is out of range (2)");
                     storePosition(fixed, c);
                     store32(fixed + 6, c.isst);
                     out_.writeRecord(Rec::LabelSst, fixed, 10);
@@ -303,6 +306,9 @@ void SheetWriter::run() {
 
 }  // namespace
 
-void writeSheetSubstream(SheetImplT& sheet, xls::RecordWriter& out) { SheetWriter(sheet, out).run(); }
+void writeSheetSubstream(const SheetImplT& sheet, const std::vector<uint8_t>& globalsBof,
+                         const SharedStringTable& strings, xls::RecordWriter& out) {
+    SheetWriter(sheet, globalsBof, strings, out).run();
+}
 
 }  // namespace quire

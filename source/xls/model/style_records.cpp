@@ -1,9 +1,11 @@
 #include "style_records.h"
 
 #include "common/text_codec.h"
-#include "book_impl.h"
 #include "field_cursor.h"
+#include "font_impl.h"
+#include "format_impl.h"
 #include "record_text.h"
+#include "workbook_contents.h"
 #include "xls/record_writer.h"
 #include "xls/little_endian.h"
 
@@ -42,10 +44,9 @@ void readBiff5XfTail(FormatImplT& format, FieldCursor& in) {
 
 }  // namespace
 
-void readFontRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff5) {
+void readFontRecord(FontImplT& font, const uint8_t* data, size_t size, bool biff5) {
     if (size < 14) throw qrerror("Font size is incorrect");
     FieldCursor in(data, size, "error in Font record");
-    FontImplT font(&book);
     font.dyHeight = in.u16();
     font.grbit = in.u16();
     font.icv = in.u16();
@@ -58,10 +59,9 @@ void readFontRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff
     size_t pos = in.pos();
     font.fontName = biff5 ? readByteString(data, size, pos, true, "error in Font record")
                           : readUnicodeString(data, size, pos, true, "error in Font record");
-    *book.appendFont() = font;
 }
 
-void readFormatRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff5) {
+void readFormatRecord(NumFormatRegistry& numFormats, const uint8_t* data, size_t size, bool biff5) {
     if (size < 3) throw qrerror("Format size is incorrect");
     FieldCursor in(data, size, "Format size is incorrect");
     uint16_t id = in.u16();
@@ -81,36 +81,35 @@ void readFormatRecord(BookImplT& book, const uint8_t* data, size_t size, bool bi
     } else {
         text.assign(chars, chars + count);
     }
-    book.numFormats().put(id, text);
+    numFormats.put(id, text);
 }
 
-void readXfRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff5) {
-    FormatImplT* format = book.appendFormat();
+void readXfRecord(FormatImplT& format, const uint8_t* data, size_t size, bool biff5) {
     FieldCursor in(data, size, "XF size is incorrect");
     // A record may stop after any of the first fields; the rest keep their defaults.
-    format->ifnt = in.u16();
+    format.ifnt = in.u16();
     if (in.left() == 0) return;
-    format->ifmt = in.u16();
+    format.ifmt = in.u16();
     if (in.left() == 0) return;
-    format->protection = in.u16();
+    format.protection = in.u16();
     if (in.left() == 0) return;
     if (biff5) {
-        readBiff5XfTail(*format, in);
-        format->alignment &= ~(FormatImplT::kAtrNum | FormatImplT::kAtrFnt | FormatImplT::kAtrAlc |
-                               FormatImplT::kAtrBdr | FormatImplT::kAtrPat | FormatImplT::kAtrProt);
+        readBiff5XfTail(format, in);
+        format.alignment &= ~(FormatImplT::kAtrNum | FormatImplT::kAtrFnt | FormatImplT::kAtrAlc |
+                              FormatImplT::kAtrBdr | FormatImplT::kAtrPat | FormatImplT::kAtrProt);
     } else {
-        format->alignment = in.u32();
+        format.alignment = in.u32();
         if (in.left() == 0) return;
-        format->border1 = in.u32();
+        format.border1 = in.u32();
         if (in.left() == 0) return;
-        format->border2 = in.u32();
+        format.border2 = in.u32();
         if (in.left() == 0) return;
-        format->fill = in.u16();
+        format.fill = in.u16();
     }
     if (in.left() != 0) throw qrerror("XF size is incorrect");
 }
 
-void readStyleRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff5) {
+StyleRecord readStyleRecord(const uint8_t* data, size_t size, bool biff5) {
     FieldCursor in(data, size, "Style size is incorrect");
     StyleRecord style;
     style.ixfe = in.u16();
@@ -124,24 +123,24 @@ void readStyleRecord(BookImplT& book, const uint8_t* data, size_t size, bool bif
         in.setPos(pos);
     }
     if (in.left() != 0) throw qrerror("Style size is incorrect");
-    book.styles().push_back(std::move(style));
+    return style;
 }
 
-void readPaletteRecord(BookImplT& book, const uint8_t* data, size_t size) {
+void readPaletteRecord(BookPalette& palette, const uint8_t* data, size_t size) {
     FieldCursor in(data, size, "Palette size is incorrect");
     uint16_t count = in.u16();
     if (size != 2 + 4u * count) throw qrerror("Palette size is incorrect");
-    auto& palette = book.palette();
+    auto& colors = palette.colors;
     for (uint16_t i = 0; i < count; ++i) {
         uint32_t rgb = in.u32() & 0x00FFFFFF;
-        if (i < palette.size()) palette[i] = rgb;  // a longer palette than 56 entries has no indexes
+        if (i < colors.size()) colors[i] = rgb;  // a longer palette than 56 entries has no indexes
     }
-    book.setPaletteChanged(true);
+    palette.changed = true;
 }
 
-void writeFontRecords(BookImplT& book, xls::RecordWriter& out) {
+void writeFontRecords(const std::vector<std::unique_ptr<FontImplT>>& fonts, xls::RecordWriter& out) {
     std::vector<uint8_t> data;
-    for (const auto& font : book.fonts()) {
+    for (const auto& font : fonts) {
         data.clear();
         putU16(data, font->dyHeight);
         putU16(data, font->grbit);
@@ -157,9 +156,9 @@ void writeFontRecords(BookImplT& book, xls::RecordWriter& out) {
     }
 }
 
-void writeFormatRecords(BookImplT& book, xls::RecordWriter& out) {
+void writeFormatRecords(const NumFormatRegistry& numFormats, xls::RecordWriter& out) {
     std::vector<uint8_t> data;
-    for (const auto& entry : book.numFormats().all()) {
+    for (const auto& entry : numFormats.all()) {
         data.clear();
         putU16(data, static_cast<uint16_t>(entry.first));
         appendUnicodeString(data, entry.second, false);
@@ -167,9 +166,9 @@ void writeFormatRecords(BookImplT& book, xls::RecordWriter& out) {
     }
 }
 
-void writeXfRecords(BookImplT& book, xls::RecordWriter& out) {
+void writeXfRecords(const std::vector<std::unique_ptr<FormatImplT>>& formats, xls::RecordWriter& out) {
     std::vector<uint8_t> data;
-    for (const auto& format : book.formats()) {
+    for (const auto& format : formats) {
         data.clear();
         putU16(data, format->ifnt);
         putU16(data, format->ifmt);
@@ -182,9 +181,9 @@ void writeXfRecords(BookImplT& book, xls::RecordWriter& out) {
     }
 }
 
-void writeStyleRecords(BookImplT& book, xls::RecordWriter& out) {
+void writeStyleRecords(const std::vector<StyleRecord>& styles, xls::RecordWriter& out) {
     std::vector<uint8_t> data;
-    for (const auto& style : book.styles()) {
+    for (const auto& style : styles) {
         data.clear();
         putU16(data, style.ixfe);
         if (style.builtIn()) {
@@ -198,11 +197,11 @@ void writeStyleRecords(BookImplT& book, xls::RecordWriter& out) {
     }
 }
 
-void writePaletteRecord(BookImplT& book, xls::RecordWriter& out) {
-    if (!book.paletteChanged()) return;
+void writePaletteRecord(const BookPalette& palette, xls::RecordWriter& out) {
+    if (!palette.changed) return;
     std::vector<uint8_t> data;
-    putU16(data, static_cast<uint16_t>(book.palette().size()));
-    for (uint32_t rgb : book.palette()) putU32(data, rgb & 0x00FFFFFF);
+    putU16(data, static_cast<uint16_t>(palette.colors.size()));
+    for (uint32_t rgb : palette.colors) putU32(data, rgb & 0x00FFFFFF);
     out.writeRecord(kPaletteRecord, data);
 }
 

@@ -1,28 +1,32 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quire {
 
-class BookImplT;
-struct KeptRecord;
+class FontImplT;
+class FormatImplT;
+class NumFormatRegistry;
+struct BookPalette;
+struct StyleRecord;
 namespace xls { class RecordWriter; }
 
 // Font, Format, XF, Style and Palette records of the workbook globals. Readers take one
-// record's data (CONTINUE data merged) and add what it describes to the book.
-void readFontRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff5);
-void readFormatRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff5);
-void readXfRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff5);
-void readStyleRecord(BookImplT& book, const uint8_t* data, size_t size, bool biff5);
-void readPaletteRecord(BookImplT& book, const uint8_t* data, size_t size);
+// record's data (CONTINUE data merged) into what it describes.
+void readFontRecord(FontImplT& font, const uint8_t* data, size_t size, bool biff5);
+void readFormatRecord(NumFormatRegistry& numFormats, const uint8_t* data, size_t size, bool biff5);
+void readXfRecord(FormatImplT& format, const uint8_t* data, size_t size, bool biff5);
+StyleRecord readStyleRecord(const uint8_t* data, size_t size, bool biff5);
+void readPaletteRecord(BookPalette& palette, const uint8_t* data, size_t size);
 
 // Writes every font, number format, XF, style (with its StyleExt records) and, when the
 // palette changed, the palette, in that order.
-void writeFontRecords(BookImplT& book, xls::RecordWriter& out);
-void writeFormatRecords(BookImplT& book, xls::RecordWriter& out);
-void writeXfRecords(BookImplT& book, xls::RecordWriter& out);
-void writeStyleRecords(BookImplT& book, xls::RecordWriter& out);
-void writePaletteRecord(BookImplT& book, xls::RecordWriter& out);
+void writeFontRecords(const std::vector<std::unique_ptr<FontImplT>>& fonts, xls::RecordWriter& out);
+void writeFormatRecords(const NumFormatRegistry& numFormats, xls::RecordWriter& out);
+void writeXfRecords(const std::vector<std::unique_ptr<FormatImplT>>& formats, xls::RecordWriter& out);
+void writeStyleRecords(const std::vector<StyleRecord>& styles, xls::RecordWriter& out);
+void writePaletteRecord(const BookPalette& palette, xls::RecordWriter& out);
 
 }  // namespace quire

@@ -1,10 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quire {
 
-class BookImplT;
+struct WorkbookContents;
+class FontImplT;
+class FormatImplT;
+class SheetImplT;
 
 // Which part of a file a load reads.
 struct LoadRequest {
@@ -15,15 +20,23 @@ struct LoadRequest {
     bool skipBlanks = true;
 };
 
-// Reads a binary workbook (compound file bytes) into a book that was reset to new.
-// The bytes are read in place and must stay valid for the call.
-void readWorkbook(BookImplT& book, const uint8_t* fileBytes, size_t size, const LoadRequest& request);
+// Makes the fonts, formats and sheets a load adds to the contents, each one tied to the book
+// that owns the contents (their operations report through it).
+class BookObjectFactory {
+public:
+    virtual ~BookObjectFactory() = default;
+    virtual std::unique_ptr<FontImplT> makeFont() = 0;
+    virtual std::unique_ptr<FormatImplT> makeFormat() = 0;
+    virtual std::unique_ptr<SheetImplT> makeSheet() = 0;
+};
 
-// Our own form of a globals record whose value the book keeps (Window1, Date1904), built from
-// the book; false for the other records.
-bool globalsSettingData(BookImplT& book, uint16_t type, std::vector<uint8_t>& out);
+// Reads a binary workbook (compound file bytes) into the contents of a new book, whose
+// default fonts, formats and styles it replaces with the file's. The bytes are read in place
+// and must stay valid for the call.
+void readWorkbook(WorkbookContents& contents, BookObjectFactory& objects, const uint8_t* fileBytes,
+                  size_t size, const LoadRequest& request);
 
-// Serialises the book as a compound file holding its workbook stream.
-std::vector<uint8_t> writeWorkbook(BookImplT& book);
+// Serialises the contents as a compound file holding their workbook stream.
+std::vector<uint8_t> writeWorkbook(const WorkbookContents& contents);
 
 }  // namespace quire

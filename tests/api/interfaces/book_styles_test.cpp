@@ -14,12 +14,12 @@ TEST_F(BookStyles, NewBookHoldsTheDefaultStyleSet) {
     IFormat* added = book->addFormat(nullptr);
     EXPECT_EQ(book->format(21), added);
     auto* impl = static_cast<BookImplT*>(book);
-    EXPECT_EQ(impl->styles().size(), 6u);
-    EXPECT_EQ(impl->formats()[15]->protection, 1);
-    EXPECT_EQ(impl->formats()[16]->ifmt, 44);
-    EXPECT_EQ(impl->formats()[20]->alignment, 0u);
-    EXPECT_EQ(impl->formats()[0]->protection, 0xFFF5);
-    EXPECT_FALSE(impl->paletteChanged());
+    EXPECT_EQ(impl->contents().styles.size(), 6u);
+    EXPECT_EQ(impl->contents().formats[15]->protection, 1);
+    EXPECT_EQ(impl->contents().formats[16]->ifmt, 44);
+    EXPECT_EQ(impl->contents().formats[20]->alignment, 0u);
+    EXPECT_EQ(impl->contents().formats[0]->protection, 0xFFF5);
+    EXPECT_FALSE(impl->contents().palette.changed);
     int size = 0;
     EXPECT_EQ(std::wstring(book->defaultFont(&size)), L"Arial");
     EXPECT_EQ(size, 10);
@@ -166,7 +166,7 @@ TEST_F(BookStyles, ColourPackingUsesThePalette) {
     EXPECT_EQ(blue, 0xFF);
     book->colorUnpack(7, &red, nullptr, nullptr);
     EXPECT_EQ(message(), "invalid vector<T> subscript");
-    EXPECT_TRUE(static_cast<BookImplT*>(book)->paletteChanged());
+    EXPECT_TRUE(static_cast<BookImplT*>(book)->contents().palette.changed);
 }
 
 TEST_F(BookStyles, PaletteFillsUpAfter56NewColours) {
