@@ -44,11 +44,6 @@ SheetImplT::SheetImplT(BookImplT* book) : book_(book) {}
 
 BookMessage& SheetImplT::message() { return book_->message(); }
 
-void SheetImplT::checkCell(int row, int col) const {
-    if (static_cast<unsigned>(row) > kMaxRow) throw qrerror("row must be in range 0-65535");
-    if (static_cast<unsigned>(col) > kMaxCol) throw qrerror("col must be in range 0-255");
-}
-
 uint16_t SheetImplT::xfForWrite(int row, int col, IFormatT<wchar_t>* format) {
     if (format) {
         int xf = book_->xfIndexOf(format);
@@ -80,7 +75,7 @@ FormulaCell* SheetImplT::formulaAt(int row, int col) {
 
 int SheetImplT::cellType(int row, int col) {
     return message().guard(static_cast<int>(CellTypeEmpty), [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         uint32_t w = cells_.word(row, col);
         switch (CellStore::kindOf(w)) {
             case CellKind::None: return static_cast<int>(CellTypeEmpty);
@@ -106,14 +101,14 @@ int SheetImplT::cellType(int row, int col) {
 
 bool SheetImplT::isFormula(int row, int col) {
     return message().guard(false, [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         return cells_.kind(row, col) == CellKind::Formula;
     });
 }
 
 IFormatT<wchar_t>* SheetImplT::cellFormat(int row, int col) {
     return message().guard<IFormatT<wchar_t>*>(nullptr, [&]() -> IFormatT<wchar_t>* {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         int xf = -1;
         if (const CellPosition* p = cells_.position(row, col)) {
             xf = p->ixfe;
@@ -136,7 +131,7 @@ IFormatT<wchar_t>* SheetImplT::cellFormat(int row, int col) {
 
 void SheetImplT::setCellFormat(int row, int col, IFormatT<wchar_t>* format) {
     message().guardVoid([&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         int xf = book_->xfIndexOf(format);
         if (xf < 0) throw qrerror("specified format is not found");
         if (CellPosition* p = cells_.position(row, col)) {
@@ -151,7 +146,7 @@ void SheetImplT::setCellFormat(int row, int col, IFormatT<wchar_t>* format) {
 const wchar_t* SheetImplT::readStr(int row, int col, IFormatT<wchar_t>** format) {
     if (format) *format = nullptr;
     return message().guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         uint32_t w = cells_.word(row, col);
         const std::wstring* text = nullptr;
         switch (CellStore::kindOf(w)) {
@@ -175,7 +170,7 @@ const wchar_t* SheetImplT::readStr(int row, int col, IFormatT<wchar_t>** format)
 
 bool SheetImplT::writeStr(int row, int col, const wchar_t* value, IFormatT<wchar_t>* format, int) {
     return message().guard(false, [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         if (!value) throw qrerror("string can't be 0");
         size_t length = std::wcslen(value);
         if (length > kMaxStringUnits / 2 && utf16Length(value) > kMaxStringUnits)
@@ -199,7 +194,7 @@ bool SheetImplT::writeStr(int row, int col, const wchar_t* value, IFormatT<wchar
 double SheetImplT::readNum(int row, int col, IFormatT<wchar_t>** format) {
     if (format) *format = nullptr;
     return message().guard(0.0, [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         uint32_t w = cells_.word(row, col);
         double value;
         switch (CellStore::kindOf(w)) {
@@ -243,7 +238,7 @@ void SheetImplT::storeNumber(int row, int col, uint16_t xf, double value) {
 
 bool SheetImplT::writeNum(int row, int col, double value, IFormatT<wchar_t>* format) {
     return message().guard(false, [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         uint16_t xf = xfForWrite(row, col, format);
         releaseSharedFormula(row, col);
         storeNumber(row, col, xf, value);
@@ -254,7 +249,7 @@ bool SheetImplT::writeNum(int row, int col, double value, IFormatT<wchar_t>* for
 bool SheetImplT::readBool(int row, int col, IFormatT<wchar_t>** format) {
     if (format) *format = nullptr;
     return message().guard(false, [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         uint32_t w = cells_.word(row, col);
         bool value;
         if (CellStore::kindOf(w) == CellKind::BoolErr && !cells_.boolErr(w).fError) {
@@ -273,7 +268,7 @@ bool SheetImplT::readBool(int row, int col, IFormatT<wchar_t>** format) {
 bool SheetImplT::writeBool(int row, int col, bool value, IFormatT<wchar_t>* format,
                            int errorCode) {
     return message().guard(false, [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         uint16_t xf = xfForWrite(row, col, format);
         releaseSharedFormula(row, col);
         bool isError = errorCode != ErrorTypeNoError;
@@ -288,7 +283,7 @@ bool SheetImplT::writeBool(int row, int col, bool value, IFormatT<wchar_t>* form
 bool SheetImplT::readBlank(int row, int col, IFormatT<wchar_t>** format) {
     if (format) *format = nullptr;
     return message().guard(false, [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         if (!format) throw qrerror("format mustn't be NULL");
         uint32_t w = cells_.word(row, col);
         bool blank = CellStore::kindOf(w) == CellKind::Blank ||
@@ -302,7 +297,7 @@ bool SheetImplT::readBlank(int row, int col, IFormatT<wchar_t>** format) {
 
 bool SheetImplT::writeBlank(int row, int col, IFormatT<wchar_t>* format) {
     return message().guard(false, [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         uint16_t xf = xfForWrite(row, col, format);
         releaseSharedFormula(row, col);
         bool existed = cells_.exists(row, col);
@@ -344,7 +339,7 @@ std::wstring SheetImplT::formulaText(const FormulaCell& cell, int row, int col) 
 const wchar_t* SheetImplT::readFormula(int row, int col, IFormatT<wchar_t>** format) {
     if (format) *format = nullptr;
     return message().guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         FormulaCell* cell = formulaAt(row, col);
         if (!cell) throw qrerror("cell doesn't contain a formula");
         std::wstring text = formulaText(*cell, row, col);
@@ -402,7 +397,7 @@ void SheetImplT::releaseSharedFormula(int row, int col) {
 
 void SheetImplT::storeFormula(int row, int col, const wchar_t* expr, IFormatT<wchar_t>* format,
                               FormulaResult result, double num, bool flag, const wchar_t* text) {
-    checkCell(row, col);
+    kBinarySheet.checkCell(row, col);
     if (!expr) throw qrerror("formula can't be 0");
     uint16_t xf = xfForWrite(row, col, format);
     BookFormulaContext context(*book_);
@@ -454,7 +449,7 @@ bool SheetImplT::writeFormulaBool(int row, int col, const wchar_t* expr, bool va
 
 const wchar_t* SheetImplT::readComment(int row, int col) {
     return message().guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         auto found = comments_.find({row, col});
         if (found == comments_.end()) return nullptr;
         return returnString(found->second.text);
@@ -464,7 +459,7 @@ const wchar_t* SheetImplT::readComment(int row, int col) {
 void SheetImplT::writeComment(int row, int col, const wchar_t* value, const wchar_t* author,
                               int width, int height) {
     message().guardVoid([&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         CellComment comment;
         comment.text = value ? value : L"";
         comment.author = author ? author : L"quire";
@@ -476,7 +471,7 @@ void SheetImplT::writeComment(int row, int col, const wchar_t* value, const wcha
 
 void SheetImplT::removeComment(int row, int col) {
     message().guardVoid([&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         comments_.erase({row, col});
     });
 }
@@ -501,7 +496,7 @@ bool SheetImplT::isDate(int row, int col) {
 
 int SheetImplT::readError(int row, int col) {
     return message().guard(static_cast<int>(ErrorTypeNoError), [&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         uint32_t w = cells_.word(row, col);
         if (CellStore::kindOf(w) == CellKind::BoolErr && cells_.boolErr(w).fError)
             return static_cast<int>(cells_.boolErr(w).bBoolErr);
@@ -518,8 +513,8 @@ void SheetImplT::writeError(int row, int col, int error, IFormatT<wchar_t>* form
 
 bool SheetImplT::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
     return message().guard(false, [&] {
-        checkCell(rowSrc, colSrc);
-        checkCell(rowDst, colDst);
+        kBinarySheet.checkCell(rowSrc, colSrc);
+        kBinarySheet.checkCell(rowDst, colDst);
         uint32_t w = cells_.word(rowSrc, colSrc);
         if (rowSrc == rowDst && colSrc == colDst) {
             if (CellStore::kindOf(w) == CellKind::None) throw qrerror("empty cell");

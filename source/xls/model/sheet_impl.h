@@ -6,6 +6,7 @@
 
 #include "api/ISheetT.h"
 #include "api/enums.h"
+#include "common/sheet_limits.h"
 #include "cell_store.h"
 #include "defined_names.h"
 #include "settings_kept_as_read.h"
@@ -27,8 +28,8 @@ struct CellComment {
 // A worksheet of a binary book.
 class SheetImplT : public ISheetT<wchar_t> {
 public:
-    static constexpr int kMaxRow = 65535;
-    static constexpr int kMaxCol = 255;
+    static constexpr int kMaxRow = kBinarySheet.lastRow;
+    static constexpr int kMaxCol = kBinarySheet.lastCol;
 
     explicit SheetImplT(BookImplT* book);
     void copyFrom(ISheetT<wchar_t>& source);
@@ -294,7 +295,6 @@ private:
     bool printTitle(bool rows, int* first, int* last);
     void shiftNamedRanges(bool rows, int from, int count);
     BookMessage& message();
-    void checkCell(int row, int col) const;
     uint16_t xfForWrite(int row, int col, IFormatT<wchar_t>* format);
     IFormatT<wchar_t>* formatOfXf(int xf);
     void setFormatOut(IFormatT<wchar_t>** out, int row, int col);

@@ -251,10 +251,10 @@ bool SheetImplT::setNamedRange(const wchar_t* name, int rowFirst, int rowLast, i
     return message().guard(false, [&] {
         if (!name || !*name) throw qrerror("incorrect name");
         if (std::wcschr(name, L' ')) throw qrerror("space symbol isn't allowed");
-        if (static_cast<unsigned>(rowFirst) > kMaxRow || static_cast<unsigned>(rowLast) > kMaxRow)
-            throw qrerror("row must be in range 0-65535");
-        if (static_cast<unsigned>(colFirst) > kMaxCol || static_cast<unsigned>(colLast) > kMaxCol)
-            throw qrerror("col must be in range 0-255");
+        kBinarySheet.checkRow(rowFirst);
+        kBinarySheet.checkRow(rowLast);
+        kBinarySheet.checkCol(colFirst);
+        kBinarySheet.checkCol(colLast);
         if (scopeId >= static_cast<int>(book_->contents().sheets.size())) throw qrerror("scope is out of range");
         for (auto& defined : book_->names()) {
             if (defined.builtIn() || defined.text != name || !scopeMatches(defined, scopeId)) continue;

@@ -72,7 +72,7 @@ void SheetImplT::getTopLeftView(int* row, int* col) {
 
 void SheetImplT::setTopLeftView(int row, int col) {
     message().guardVoid([&] {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         view_.window2.rwTop = static_cast<uint16_t>(row);
         view_.window2.colLeft = static_cast<uint16_t>(col);
     });
@@ -247,8 +247,8 @@ void SheetImplT::addHyperlink(const wchar_t* hyperlink, int rowFirst, int rowLas
                               int colLast) {
     message().guardVoid([&] {
         if (!hyperlink) throw qrerror("hyperlink can't be 0");
-        checkCell(rowFirst, colFirst);
-        checkCell(rowLast, colLast);
+        kBinarySheet.checkCell(rowFirst, colFirst);
+        kBinarySheet.checkCell(rowLast, colLast);
         SheetLimits::checkRowOrder(rowFirst, rowLast);
         SheetLimits::checkColOrder(colFirst, colLast);
         Hyperlink link;
@@ -335,7 +335,7 @@ void SheetImplT::addrToRowCol(const wchar_t* addr, int* row, int* col, bool* row
 
 const wchar_t* SheetImplT::rowColToAddr(int row, int col, bool rowRelative, bool colRelative) {
     return message().guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        checkCell(row, col);
+        kBinarySheet.checkCell(row, col);
         return returnString(quire::rowColToAddr(row, col, rowRelative, colRelative));
     });
 }
@@ -352,8 +352,8 @@ void SheetImplT::setTabColor(int color) {
 
 bool SheetImplT::addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, int iError) {
     return message().guard(false, [&] {
-        checkCell(rowFirst, colFirst);
-        checkCell(rowLast, colLast);
+        kBinarySheet.checkCell(rowFirst, colFirst);
+        kBinarySheet.checkCell(rowLast, colLast);
         SheetLimits::checkRowOrder(rowFirst, rowLast);
         SheetLimits::checkColOrder(colFirst, colLast);
         IgnoredErrorRange range;
