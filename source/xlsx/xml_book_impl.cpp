@@ -708,15 +708,11 @@ void XMLBookImplT<TCHAR, Tag>::loadPackage(zip::ZipReader& archive, const LoadRe
             auto* raw = sheet.get();
             if (!sniffed.empty()) {
                 raw->readRows(name, sniffed.data(), sniffed.size(), request.firstRow, request.lastRow);
+            } else if (temp.path.empty()) {
+                raw->readRowsStreaming(name, archive, i, request.firstRow, request.lastRow);
             } else {
-                readEntry(
-                    i,
-                    [&](const std::string& bytes) {
-                        raw->readRows(name, bytes.data(), bytes.size(), request.firstRow, request.lastRow);
-                    },
-                    [&](const std::string& file) {
-                        raw->readRowsFromFile(name, file, request.firstRow, request.lastRow);
-                    });
+                archive.extractToFile(i, temp.path);
+                raw->readRowsFromFile(name, temp.path, request.firstRow, request.lastRow);
             }
             part = std::move(sheet);
         } else if (type == package::kRelationshipsType) {

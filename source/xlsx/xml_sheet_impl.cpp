@@ -11,7 +11,6 @@
 #include "api/number_formats.h"
 #include "common/sheet_limits.h"
 #include "common/text_codec.h"
-#include "ooxml/binding/sheet_data_scan.h"
 #include "xlsx/cell_ref.h"
 #include "xlsx/xml_font_impl.h"
 #include "xlsx/xml_format_impl.h"
@@ -31,52 +30,6 @@ void XMLSheetImplT<TCHAR, Tag>::makeEmpty() {
     this->document().get_sheetData();
     colStyles_.clear();
     usedStale_ = true;
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::readRows(const std::string& partName, const char* data, std::size_t size,
-                                         int firstRow, int lastRow) {
-    firstRowLimit_ = firstRow;
-    lastRowLimit_ = lastRow;
-    if (!readCellsDirectly(partName, data, size)) this->read(partName, data, size);
-}
-
-template <class TCHAR, class Tag>
-bool XMLSheetImplT<TCHAR, Tag>::readCellsDirectly(const std::string& partName, const char* data, std::size_t size) {
-    // The cells are read straight from the bytes; the rest of the part, with sheetData left
-    // empty, goes through the general reader.
-    ooxml::sheet_data_span span;
-    if (!ooxml::find_sheet_data(data, size, span)) return false;
-    std::vector<Row> rows;
-    ooxml::sheet_data_scanner<typename SheetData::types> scanner(span.prefix, firstRowLimit_, lastRowLimit_);
-    const char* endTag = scanner.scan(span.content, data + size, rows);
-    if (!endTag) return false;
-    std::string rest(data, static_cast<std::size_t>(span.content - data));
-    rest.append(endTag, static_cast<std::size_t>(data + size - endTag));
-    try {
-        this->read(partName, rest.data(), rest.size());
-    } catch (const qrerror&) {
-        // Read again whole, so that the message gives the line of the part itself.
-        this->read(partName, data, size);
-        return true;
-    }
-    SheetData* sheetData = this->document().find_sheetData();
-    // A sheetData the general reader did not take as the worksheet's (another namespace).
-    if (!sheetData || sheetData->size_row() != 0) {
-        this->read(partName, data, size);
-        return true;
-    }
-    sheetData->rows() = std::move(rows);
-    usedStale_ = true;
-    return true;
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::readRowsFromFile(const std::string& partName, const std::string& path, int firstRow,
-                                                 int lastRow) {
-    firstRowLimit_ = firstRow;
-    lastRowLimit_ = lastRow;
-    this->readFile(partName, path);
 }
 
 template <class TCHAR, class Tag>

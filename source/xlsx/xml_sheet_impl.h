@@ -10,6 +10,10 @@
 
 namespace quire {
 
+namespace zip {
+class ZipReader;
+}
+
 template <class TCHAR, class Tag>
 class XMLBookImplT;
 
@@ -32,6 +36,10 @@ public:
     // Reads the cells without the general XML reader where the part allows; false otherwise.
     bool readCellsDirectly(const std::string& partName, const char* data, std::size_t size);
     void readRowsFromFile(const std::string& partName, const std::string& path, int firstRow, int lastRow);
+    // Reads the part as the archive inflates it, a run of whole rows at a time, so that the part
+    // is never held whole; a part the direct reading cannot take is extracted again and read whole.
+    void readRowsStreaming(const std::string& partName, zip::ZipReader& archive, std::size_t entry, int firstRow,
+                           int lastRow);
 
     void bind(Book* book) { book_ = book; }
     Book* book() const { return book_; }
@@ -187,6 +195,12 @@ protected:
     lmx::elmx_error unmarshalRoot(lmx::c_xml_reader& reader) override;
 
 private:
+    // Puts rows read directly under the sheetData of the rest of the part, read by the general
+    // reader; `readWhole` reads the part whole instead where that does not work out.
+    template <class ReadWhole>
+    void adoptDirectRows(const std::string& partName, const std::string& rest, std::vector<Row>&& rows,
+                         ReadWhole&& readWhole);
+
     // ---- The cell store over sheetData ----
     Row* findRow(int row) const;
     Row& rowAt(int row);

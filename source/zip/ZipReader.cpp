@@ -50,6 +50,36 @@ private:
     Container& m_target;
 };
 
+// Hands each inflated piece on as it comes.
+class PieceSink final : public CZipAbstractFile {
+public:
+    explicit PieceSink(const std::function<void(const char*, std::size_t)>& consume) : m_consume(consume) {}
+    std::size_t read(void*, std::size_t) override { return 0; }
+    void write(const void* data, std::size_t size) override
+    {
+        m_consume(static_cast<const char*>(data), size);
+        m_position += size;
+    }
+    void seek(std::uint64_t position) override
+    {
+        if (position != m_position)
+            throw CZipException(CZipException::internalError);
+    }
+    std::uint64_t position() const override { return m_position; }
+    std::uint64_t length() const override { return m_position; }
+    void setLength(std::uint64_t length) override
+    {
+        if (length != m_position)
+            throw CZipException(CZipException::internalError);
+    }
+    void close() override {}
+    bool isClosed() const override { return false; }
+
+private:
+    const std::function<void(const char*, std::size_t)>& m_consume;
+    std::uint64_t m_position = 0;
+};
+
 // How much memory to set aside before extracting: the declared size, but
 // never more than the compressed data could expand to with deflate, so that
 // a false size (bzip2 has no such bound) costs memory only as data arrives.
@@ -150,6 +180,17 @@ ZipBuffer ZipReader::extractBuffer(std::size_t index)
         throw;
     }
     return sink.detach();
+}
+
+void ZipReader::extractInPieces(std::size_t index, const std::function<void(const char*, std::size_t)>& consume)
+{
+    checkedMemorySize(index);   // the same bound as for an entry held whole
+    PieceSink sink(consume);
+    try {
+        m_archive.extractFile(index, sink, defaultTransferBufferSize);
+    } catch (const std::bad_alloc&) {
+        throw ZipError(allocationFailureMessage);
+    }
 }
 
 void ZipReader::extractToFile(std::size_t index, const std::string& path)

@@ -22,6 +22,7 @@
 #include "ZipMemFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     std::vector<unsigned char> extractBytes(std::size_t index);
     // The whole entry in a malloc'd buffer that the caller takes over.
     ZipBuffer extractBuffer(std::size_t index);
+    // The entry as it inflates, piece by piece in order, so that it is never held whole. The CRC
+    // is checked after the last piece: a damaged entry throws once every piece was given.
+    void extractInPieces(std::size_t index, const std::function<void(const char*, std::size_t)>& consume);
     // Writes the entry to path; a partly written file is removed on failure.
     void extractToFile(std::size_t index, const std::string& path);
     // Writes the entry to a new file in the temporary directory and returns

@@ -52,8 +52,10 @@ public:
           value_(qualified("v")), formula_(qualified("f")), sheet_data_(qualified("sheetData")) {}
 
     // Reads the content from p up to the end tag of sheetData; returns where that end tag
-    // starts, or null when the general reader must do it.
-    const char* scan(const char* p, const char* end, std::vector<row_type>& rows);
+    // starts, or null when the general reader must do it. With more_follows, the content may
+    // stop after any whole row: reaching `end` there returns `end`, and the next call goes on
+    // with the rows that follow (rows without a number keep counting).
+    const char* scan(const char* p, const char* end, std::vector<row_type>& rows, bool more_follows = false);
 
 private:
     bool row_attributes(row_type& row);
@@ -83,6 +85,7 @@ private:
 
     std::string_view prefix_;
     int first_row_, last_row_;
+    std::uint32_t row_number_ = 0;  // of the last row read
     const std::string row_, cell_, value_, formula_, sheet_data_;
     raw_tag tag_;
     std::string text_;
@@ -226,13 +229,15 @@ const char* sheet_data_scanner<Types>::element_text(const char* p, const char* e
 }
 
 template <class Types>
-const char* sheet_data_scanner<Types>::scan(const char* p, const char* end, std::vector<row_type>& rows) {
-    std::uint32_t row_number = 0;
+const char* sheet_data_scanner<Types>::scan(const char* p, const char* end, std::vector<row_type>& rows,
+                                           bool more_follows) {
+    std::uint32_t& row_number = row_number_;
     std::string buffer;
     std::string_view value;
     for (;;) {
         p = skip_white_space(p, end);
-        if (p >= end || *p != '<') return nullptr;
+        if (p >= end) return more_follows ? end : nullptr;
+        if (*p != '<') return nullptr;
         const char* at = p;
         p = read_raw_tag(p, end, tag_);
         if (!p) return nullptr;

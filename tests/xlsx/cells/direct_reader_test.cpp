@@ -7,6 +7,8 @@
 #include <string>
 
 #include "xlsx/xml_sheet_impl.h"
+#include "zip/ZipReader.h"
+#include "zip_entries.h"
 
 namespace quire {
 namespace {
@@ -109,6 +111,52 @@ TEST(DirectReader, AFaultAfterTheCellsIsReportedAtItsOwnLine) {
         message = error.what();
     }
     EXPECT_NE(message.find("at line 82"), std::string::npos) << message;
+}
+
+// A sheet part read as the archive inflates it gives the document that the part read whole
+// gives, whether the rows stay on the direct path to the end or leave it part way.
+TEST(DirectReader, PartsReadAsTheyInflateReadAsWholeParts) {
+    std::string plain, late, prefixed;
+    // About 500 KB of rows: several of the pieces that the archive inflates at a time.
+    for (int r = 1; r <= 6000; ++r) {
+        const std::string n = std::to_string(r);
+        // Rows without numbers, empty rows, shared formulas and escaped text, across many pieces.
+        const std::string row = r % 7 == 0 ? "<row/>"
+                                : r % 5 == 0
+                                    ? "<row><c><v>" + n + "</v></c><c t=\"str\"><f>A" + n + "&amp;\"&lt;\"</f><v>x</v></c></row>"
+                                    : "<row r=\"" + n + "\" spans=\"1:3\"><c r=\"A" + n + "\" s=\"1\"><v>" + n +
+                                          ".25</v></c><c r=\"C" + n + "\" t=\"s\"><v>" + std::to_string(r % 40) + "</v></c></row>";
+        plain += row;
+        std::string spelled = row;
+        for (std::size_t at = 0; (at = spelled.find('<', at)) != std::string::npos; ++at)
+            spelled.insert(spelled[at + 1] == '/' ? at + 2 : at + 1, "x:");
+        prefixed += spelled;
+    }
+    late = plain + "<row r=\"7000\"><c r=\"A7000\" t=\"inlineStr\"><is><t>late</t></is></c></row>";
+    const std::string xHead =
+        "<?xml version=\"1.0\"?><x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    const struct {
+        const char* what;
+        std::string part;
+        int firstRow, lastRow;
+    } cases[] = {
+        {"plain rows", kHead + "<sheetData>" + plain + "</sheetData>" + kTail, -1, -1},
+        {"rows kept between limits", kHead + "<sheetData>" + plain + "</sheetData>" + kTail, 2500, 4100},
+        {"an inline string in the last row", kHead + "<sheetData>" + late + "</sheetData>" + kTail, -1, -1},
+        {"a prefixed namespace", xHead + "<x:sheetData>" + prefixed + "</x:sheetData></x:worksheet>", -1, -1},
+        {"a comment before the rows", kHead + "<!-- rows --><sheetData>" + plain + "</sheetData>" + kTail, -1, -1},
+        {"no rows at all", kHead + "<sheetData/>" + kTail, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string package = test::zipped({{"xl/worksheets/sheet1.xml", c.part}});
+        zip::ZipReader archive;
+        archive.open(package.data(), package.size());
+        Sheet streamed, whole;
+        streamed.readRowsStreaming("/xl/worksheets/sheet1.xml", archive, 0, c.firstRow, c.lastRow);
+        whole.readRows("/xl/worksheets/sheet1.xml", c.part.data(), c.part.size(), c.firstRow, c.lastRow);
+        EXPECT_EQ(written(streamed), written(whole));
+    }
 }
 
 TEST(DirectReader, RowLimitsKeepOnlyTheAskedRows) {
