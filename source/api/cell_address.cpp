@@ -1,12 +1,13 @@
 #include "cell_address.h"
 
-#include "common/qrerror.h"
+#include "common/sheet_limits.h"
 
 namespace quire {
 
 std::wstring rowColToAddr(int row, int col, bool rowRelative, bool colRelative) {
-    if (row < -1 || row > 1048575) throw qrerror("row must be in range 0-1048575");
-    if (col < -1 || col > 16383) throw qrerror("col must be in range 0-16383");
+    // -1 leaves the row or the column out of the address.
+    if (row != -1) kOpenXmlSheet.checkRow(row);
+    if (col != -1) kOpenXmlSheet.checkCol(col);
     std::wstring addr;
     if (col != -1) {
         if (!colRelative) addr += L'$';
