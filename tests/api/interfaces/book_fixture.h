@@ -14,50 +14,44 @@ struct Engine {
     const char* name;
     IBook* (*create)();
     int lastRow, lastCol;
-    const wchar_t* lastCell;
+    const wchar_t *lastCell, *wholeColumn;  // the address of column C as a whole, if the sheet has one
     int biffVersion;
-    // A new book's style set, and what new formats and cells take from it.
+    bool failedLoadKeepsTheBook;
+    // A new book's style set, and what new fonts, formats and cells take from it.
     int fontCount, formatCount;
-    const wchar_t* defaultFont;
-    int defaultFontSize;
-    int defaultCellFormat;
-    int unsetForeground, unsetBackground;
-    int firstCustomFormat;
-    // Rows and columns.
+    const wchar_t *defaultFont, *newFontName;
+    int defaultFontSize, newFontSize, newFontColor;
+    int unsetForeground, unsetBackground, defaultCellFormat, firstCustomFormat;
+    // Rows and columns; Open XML widths come back from whole pixels.
     double defaultRowHeight;
     int rowHeightPxOf20Points;
-    double widthTolerance;  // Open XML widths come back from whole pixels
+    double widthTolerance;
+    bool clearKeepsMerges;
     // Messages.
     const char *rowRange, *colRange, *rowLastRange, *colFirstRange, *colLastRange, *mergeColRange;
-    const char *badSheetIndex, *nullLoadName;
-    const char *noFormula, *notBlank, *blankWithoutFormat, *missingCell;
-    const char *foreignFont, *invalidColor;
-    const char* lacksFeature;  // what an operation the engine does not have answers
+    const char *badSheetIndex, *nullLoadName, *noFormula, *notBlank, *blankWithoutFormat, *missingCell;
+    const char *foreignFont, *invalidColor, *lacksFeature;
 };
 
 inline const Engine kBinary{
-    "Binary", createBinaryBook, 65535, 255, L"IV65536", 0x0600,
-    5, 21, L"Arial", 10, 15, ColorDefaultForeground, ColorDefaultBackground, 164,
-    12.75, 27, 0,
+    "Binary", createBinaryBook, 65535, 255, L"IV65536", L"none", 0x0600, false,
+    5, 21, L"Arial", L"Arial", 10, 10, ColorAuto, ColorDefaultForeground, ColorDefaultBackground, 15, 164,
+    12.75, 27, 0, true,
     "row must be in range 0-65535", "col must be in range 0-255", "rowLast must be in range 0-65535",
     "colFirst must be in range 0-255", "colLast must be in range 0-255", "col must be in range 0-255",
-    "index is out of range", "file name name can't be 0",
-    "cell doesn't contain a formula", "this cell doesn't contain a blank", "format mustn't be NULL",
-    "this cell doesn't contain a number",
-    "specified font not found", "invalid vector<T> subscript",
-    "function is not supported for xls files"};
+    "index is out of range", "file name name can't be 0", "cell doesn't contain a formula",
+    "this cell doesn't contain a blank", "format mustn't be NULL", "this cell doesn't contain a number",
+    "specified font not found", "invalid vector<T> subscript", "function is not supported for xls files"};
 
 inline const Engine kOpenXml{
-    "OpenXml", createXmlBook, 1048575, 16383, L"XFD1048576", 0,
-    1, 1, L"Calibri", 11, 0, -1, -1, 166,
-    15, 26, 1,
+    "OpenXml", createXmlBook, 1048575, 16383, L"XFD1048576", L"$C", 0, true,
+    1, 1, L"Calibri", L"", 11, 11, ColorDefaultForeground, -1, -1, 0, 166,
+    15, 26, 1, false,
     "row must be in range 0-1048575", "col must be in range 0-16383", "row must be in range 0-1048575",
     "col must be in range 0-16383", "col must be in range 0-16383", "col must be less than 16384",
-    "sheet not found", "file name can't be 0",
-    "this cell doesn't contain a formula", "cell is not blank", "cell is not blank",
-    "cell is not found",
-    "ok", "invalid color",
-    "not supported yet"};
+    "sheet not found", "file name can't be 0", "this cell doesn't contain a formula",
+    "cell is not blank", "cell is not blank", "cell is not found",
+    "ok", "invalid color", "not supported yet"};
 
 inline void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.name; }
 inline std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
@@ -75,15 +69,10 @@ protected:
     IBook* book = nullptr;
 };
 
-// Behaviour of one engine alone, or reached through its internal classes (TEST_F).
+// Behaviour of the binary engine alone, or reached through its internal classes (TEST_F).
 class BinaryBookTest : public BookTest {
 protected:
     const Engine& engine() const override { return kBinary; }
-};
-
-class OpenXmlBookTest : public BookTest {
-protected:
-    const Engine& engine() const override { return kOpenXml; }
 };
 
 // The same with one sheet added.

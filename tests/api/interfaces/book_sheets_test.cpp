@@ -148,22 +148,18 @@ TEST_P(BookSheets, PicturesAreRegisteredFromMemory) {
     EXPECT_EQ(message(), engine().lacksFeature);
 }
 
-TEST_P(BookSheets, LoadAndSaveRefuseMissingNames) {
+TEST_P(BookSheets, FailedLoadsAndSaves) {
+    addSheet(L"Before");
+    book->addFormat(nullptr);
     EXPECT_FALSE(book->load(nullptr, nullptr));
     EXPECT_EQ(message(), engine().nullLoadName);
+    const int kept = engine().failedLoadKeepsTheBook ? 1 : 0;  // else the book is new again
+    EXPECT_EQ(book->sheetCount(), kept);
+    EXPECT_EQ(book->formatSize(), engine().formatCount + kept);
     EXPECT_FALSE(book->load(L"/nonexistent/book", nullptr));
     EXPECT_EQ(message(), "can't open file for reading");
     EXPECT_FALSE(book->save(nullptr, false));
     EXPECT_EQ(message(), "file name can't be 0");
-}
-
-// An Open XML book keeps what it had when a load fails.
-TEST_F(BinaryBookSheets, LoadFailuresLeaveANewBook) {
-    addSheet(L"Before");
-    book->addFormat(nullptr);
-    EXPECT_FALSE(book->load(nullptr, nullptr));
-    EXPECT_EQ(book->sheetCount(), 0);
-    EXPECT_EQ(book->formatSize(), 21);
 }
 
 INSTANTIATE_TEST_SUITE_P(, BookSheets, ::testing::Values(kBinary, kOpenXml), engineName);

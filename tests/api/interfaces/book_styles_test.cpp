@@ -21,7 +21,7 @@ TEST_P(BookStyles, NewBookHoldsTheDefaultStyleSet) {
     EXPECT_EQ(size, engine().defaultFontSize);
 }
 
-TEST_F(BinaryBookStyles, NewBookHoldsTheBinaryStyleRecords) {
+TEST_F(BinaryBookStyles, NewBookHoldsTheBinaryStyleRecordsAndPalette) {
     auto* impl = static_cast<BookImplT*>(book);
     EXPECT_EQ(impl->styles().size(), 6u);
     EXPECT_EQ(impl->formats()[15]->protection, 1);
@@ -29,6 +29,8 @@ TEST_F(BinaryBookStyles, NewBookHoldsTheBinaryStyleRecords) {
     EXPECT_EQ(impl->formats()[20]->alignment, 0u);
     EXPECT_EQ(impl->formats()[0]->protection, 0xFFF5);
     EXPECT_FALSE(impl->paletteChanged());
+    book->colorPack(255, 0, 0);
+    EXPECT_TRUE(static_cast<BookImplT*>(book)->paletteChanged());
 }
 
 TEST_P(BookStyles, NewFormatAndFontDefaults) {
@@ -44,17 +46,12 @@ TEST_P(BookStyles, NewFormatAndFontDefaults) {
     EXPECT_TRUE(format->locked());
     EXPECT_FALSE(format->hidden());
     IFont* font = book->addFont(nullptr);
+    EXPECT_EQ(std::wstring(font->name()), engine().newFontName);
+    EXPECT_EQ(font->size(), engine().newFontSize);
+    EXPECT_EQ(font->color(), engine().newFontColor);
     EXPECT_FALSE(font->bold());
     EXPECT_FALSE(font->italic());
     EXPECT_EQ(font->underline(), UnderlineNone);
-}
-
-// An Open XML font holds only what was set: a new one has no name and inherits its size.
-TEST_F(BinaryBookStyles, NewFontIsArialOf10Points) {
-    IFont* font = book->addFont(nullptr);
-    EXPECT_EQ(std::wstring(font->name()), L"Arial");
-    EXPECT_EQ(font->size(), 10);
-    EXPECT_EQ(font->color(), ColorAuto);
 }
 
 // The Open XML engine stores any rotation as given.
@@ -186,11 +183,6 @@ TEST_P(BookStyles, ColourPackingUsesThePalette) {
     book->colorUnpack(7, &red, nullptr, nullptr);
     EXPECT_EQ(message(), engine().invalidColor);
     EXPECT_EQ(red, -1);
-}
-
-TEST_F(BinaryBookStyles, ColourPackingMarksThePaletteChanged) {
-    book->colorPack(255, 0, 0);
-    EXPECT_TRUE(static_cast<BookImplT*>(book)->paletteChanged());
 }
 
 // The Open XML engine answers the nearest colour of a palette it never changes.

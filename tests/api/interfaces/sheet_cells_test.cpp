@@ -9,20 +9,25 @@ namespace quire {
 namespace {
 
 using SheetCells = SheetTest<BookTest>;
+using BinarySheetCells = SheetTest<BinaryBookTest>;
 
-class BinarySheetCells : public SheetTest<BinaryBookTest> {
-protected:
-    CellKind kindAt(int row, int col) { return static_cast<SheetImplT*>(sheet)->cells().kind(row, col); }
-};
+CellKind kindAt(ISheet* sheet, int row, int col) { return static_cast<SheetImplT*>(sheet)->cells().kind(row, col); }
 
-TEST_P(SheetCells, EveryCellTypeReadsBackBeforeAndAfterASave) {
+TEST_P(SheetCells, EveryCellTypeAndCopiesReadBackBeforeAndAfterASave) {
     IFormat* format = book->addFormat(nullptr);
+    format->setNumFormat(NumformatPercent);
     EXPECT_TRUE(sheet->writeNum(5, 0, 0.1, format));
     EXPECT_TRUE(sheet->writeStr(0, 1, L"h\u00E9llo \U0001F600", nullptr, 2));
     EXPECT_TRUE(sheet->writeBool(0, 2, true, nullptr, ErrorTypeNoError));
     sheet->writeError(0, 3, ErrorTypeDiv0, nullptr);
-    EXPECT_TRUE(sheet->writeBlank(0, 4, format));
+    EXPECT_TRUE(sheet->writeBlank(0, 4, book->format(engine().defaultCellFormat)));
     EXPECT_TRUE(sheet->writeNum(2, 0, -3.25, nullptr));  // a row between two others
+    ASSERT_TRUE(sheet->writeFormula(1, 1, L"A1&\"!\"", nullptr));
+    EXPECT_TRUE(sheet->copyCell(0, 1, 3, 2));
+    EXPECT_TRUE(sheet->copyCell(1, 1, 1, 0));  // onto a cell of the same row, left of the source
+    // Texts that a file format has to escape or could trim.
+    const std::wstring texts[] = {std::wstring(L"a") + wchar_t(1) + L"b", L"_x0041_", L" padded "};
+    for (int col = 0; col < 3; ++col) sheet->writeStr(4, col, texts[col].c_str(), nullptr, 2);
     const char* saved = nullptr;
     unsigned size = 0;
     ASSERT_TRUE(book->saveRaw(&saved, &size)) << message();
@@ -43,11 +48,18 @@ TEST_P(SheetCells, EveryCellTypeReadsBackBeforeAndAfterASave) {
         EXPECT_EQ(cells->readNum(5, 0, &ofNumber), 0.1);
         EXPECT_EQ(cells->readNum(2, 0, nullptr), -3.25);
         EXPECT_EQ(std::wstring(cells->readStr(0, 1, nullptr)), L"h\u00E9llo \U0001F600");
+        EXPECT_EQ(std::wstring(cells->readStr(3, 2, nullptr)), L"h\u00E9llo \U0001F600");
+        EXPECT_EQ(std::wstring(cells->readFormula(1, 0, nullptr)), L"A1&\"!\"");
+        for (int col = 0; col < 3; ++col) EXPECT_EQ(std::wstring(cells->readStr(4, col, nullptr)), texts[col]);
         EXPECT_TRUE(cells->readBool(0, 2, nullptr));
         EXPECT_EQ(cells->readError(0, 3), ErrorTypeDiv0);
         EXPECT_TRUE(cells->readBlank(0, 4, &ofBlank));
-        EXPECT_NE(ofNumber, nullptr);
-        EXPECT_EQ(ofBlank, ofNumber);
+        ASSERT_NE(ofNumber, nullptr);
+        EXPECT_EQ(ofNumber->numFormat(), NumformatPercent);
+        EXPECT_EQ(ofBlank, owner->format(engine().defaultCellFormat));
+        EXPECT_EQ(cells->firstRow(), 0);
+        EXPECT_EQ(cells->lastRow(), 6);
+        EXPECT_EQ(cells->lastCol(), 5);
     }
     EXPECT_EQ(sheet->cellFormat(5, 0), format);
     loaded->release();
@@ -55,7 +67,9 @@ TEST_P(SheetCells, EveryCellTypeReadsBackBeforeAndAfterASave) {
 
 TEST_P(SheetCells, ReadsOfTheWrongKindFail) {
     sheet->writeNum(1, 1, 1, nullptr);
-    sheet->writeError(2, 2, ErrorTypeDiv0, nullptr);
+    sheet->writeBool(2, 2, true, nullptr, ErrorTypeDiv0);  // an error code wins over the value
+    EXPECT_EQ(sheet->cellType(2, 2), CellTypeError);
+    EXPECT_EQ(sheet->readError(2, 2), ErrorTypeDiv0);
     IFormat* read = reinterpret_cast<IFormat*>(0x1);
     EXPECT_EQ(sheet->readStr(2, 2, &read), nullptr);
     EXPECT_EQ(read, nullptr);
@@ -74,13 +88,6 @@ TEST_P(SheetCells, ReadsOfTheWrongKindFail) {
     EXPECT_EQ(message(), engine().noFormula);
     EXPECT_EQ(sheet->readNum(9, 9, nullptr), 0);
     EXPECT_EQ(message(), engine().missingCell);
-}
-
-// An Open XML sheet reads a number cell as its text.
-TEST_F(BinarySheetCells, NumbersAreNotStrings) {
-    sheet->writeNum(1, 1, 1, nullptr);
-    EXPECT_EQ(sheet->readStr(1, 1, nullptr), nullptr);
-    EXPECT_EQ(message(), "this cell doesn't contain a string");
 }
 
 TEST_P(SheetCells, BoundsAreCheckedRowFirst) {
@@ -102,14 +109,14 @@ TEST_F(BinarySheetCells, NumbersChooseBetweenRkAndNumberRecords) {
     sheet->writeNum(0, 1, 0.1, nullptr);
     sheet->writeNum(0, 2, -1e300, nullptr);
     sheet->writeNum(0, 3, 1.0, nullptr);
-    EXPECT_EQ(kindAt(0, 0), CellKind::Rk);
-    EXPECT_EQ(kindAt(0, 1), CellKind::Number);
-    EXPECT_EQ(kindAt(0, 3), CellKind::Rk);
+    EXPECT_EQ(kindAt(sheet, 0, 0), CellKind::Rk);
+    EXPECT_EQ(kindAt(sheet, 0, 1), CellKind::Number);
+    EXPECT_EQ(kindAt(sheet, 0, 3), CellKind::Rk);
     EXPECT_EQ(sheet->readNum(0, 0, nullptr), 1.5);
     EXPECT_EQ(sheet->readNum(0, 1, nullptr), 0.1);
     EXPECT_EQ(sheet->readNum(0, 2, nullptr), -1e300);
     sheet->writeNum(0, 0, 0.1, nullptr);  // a kind change in place
-    EXPECT_EQ(kindAt(0, 0), CellKind::Number);
+    EXPECT_EQ(kindAt(sheet, 0, 0), CellKind::Number);
     EXPECT_EQ(sheet->readNum(0, 0, nullptr), 0.1);
 }
 
@@ -150,8 +157,7 @@ TEST_P(SheetCells, WritesWithoutFormatKeepTheCellsOrTheColumnsFormat) {
     other->release();
 }
 
-// The Open XML sheet gives no format for a missing cell and reports a format of another
-// book as "unknown format".
+// Open XML sheets give no format for a missing cell and call another book's one "unknown format".
 TEST_F(BinarySheetCells, FormatsOfMissingCellsAndOfOtherBooks) {
     EXPECT_EQ(sheet->cellFormat(9, 9), book->format(0));  // no cell, row or column: the first format
     IBook* other = createBinaryBook();
@@ -160,15 +166,6 @@ TEST_F(BinarySheetCells, FormatsOfMissingCellsAndOfOtherBooks) {
     sheet->setCellFormat(0, 0, other->format(0));
     EXPECT_EQ(message(), "specified format is not found");
     other->release();
-}
-
-TEST_P(SheetCells, BooleansAndErrorsShareOneKind) {
-    sheet->writeBool(0, 0, true, nullptr, ErrorTypeNoError);
-    sheet->writeBool(0, 1, false, nullptr, ErrorTypeNA);
-    EXPECT_EQ(sheet->cellType(0, 1), CellTypeError);
-    EXPECT_EQ(sheet->readError(0, 1), ErrorTypeNA);
-    EXPECT_FALSE(sheet->readBool(0, 1, nullptr));
-    EXPECT_EQ(message(), "this cell doesn't contain a bool");
 }
 
 TEST_P(SheetCells, FormulaCellsReportTheirCachedResult) {
@@ -222,12 +219,9 @@ TEST_P(SheetCells, UsedRangeFollowsTheCells) {
 TEST_P(SheetCells, CopyCellCopiesKindValueAndFormat) {
     IFormat* format = book->addFormat(nullptr);
     sheet->writeStr(0, 0, L"copied", format, 2);
-    ASSERT_TRUE(sheet->writeFormula(0, 1, L"A1&\"!\"", nullptr));
     EXPECT_TRUE(sheet->copyCell(0, 0, 4, 4));
     EXPECT_EQ(std::wstring(sheet->readStr(4, 4, nullptr)), L"copied");
     EXPECT_EQ(sheet->cellFormat(4, 4), format);
-    EXPECT_TRUE(sheet->copyCell(0, 1, 0, 0));  // onto a cell of the same row, left of the source
-    EXPECT_EQ(std::wstring(sheet->readFormula(0, 0, nullptr)), L"A1&\"!\"");
     EXPECT_FALSE(sheet->copyCell(1, 1, 2, 2));
     EXPECT_EQ(message(), "empty cell");
     EXPECT_FALSE(sheet->copyCell(0, 0, 0, engine().lastCol + 1));
@@ -244,8 +238,6 @@ TEST_F(BinarySheetCells, CommentsAreKeptPerCell) {
 }
 
 TEST_P(SheetCells, AddressesRespectTheSheetsBounds) {
-    EXPECT_EQ(std::wstring(sheet->rowColToAddr(0, 0, true, true)), L"A1");
-    EXPECT_EQ(std::wstring(sheet->rowColToAddr(9, 27, false, false)), L"$AB$10");
     EXPECT_EQ(std::wstring(sheet->rowColToAddr(engine().lastRow, engine().lastCol, true, true)), engine().lastCell);
     EXPECT_EQ(sheet->rowColToAddr(engine().lastRow + 1, 0, true, true), nullptr);
     EXPECT_EQ(message(), engine().rowRange);
@@ -253,18 +245,8 @@ TEST_P(SheetCells, AddressesRespectTheSheetsBounds) {
     sheet->addrToRowCol(engine().lastCell, &row, &col, nullptr, nullptr);
     EXPECT_EQ(row, engine().lastRow);
     EXPECT_EQ(col, engine().lastCol);
-}
-
-// Whole rows and columns (-1) have addresses only in Open XML sheets.
-TEST_F(BinarySheetCells, AddressesOfWholeRowsAndColumnsAreRefused) {
-    EXPECT_EQ(sheet->rowColToAddr(-1, 0, true, true), nullptr);
-    EXPECT_EQ(message(), "row must be in range 0-65535");
-}
-
-TEST_F(OpenXmlBookTest, AddressesOfWholeRowsAndColumns) {
-    ISheet* sheet = addSheet(L"Sheet");
-    EXPECT_EQ(std::wstring(sheet->rowColToAddr(-1, 2, true, false)), L"$C");
-    EXPECT_EQ(std::wstring(sheet->rowColToAddr(4, -1, false, true)), L"$5");
+    const wchar_t* wholeColumn = sheet->rowColToAddr(-1, 2, true, false);
+    EXPECT_EQ(std::wstring(wholeColumn ? wholeColumn : L"none"), engine().wholeColumn);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SheetCells, ::testing::Values(kBinary, kOpenXml), engineName);

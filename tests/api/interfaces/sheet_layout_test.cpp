@@ -50,8 +50,18 @@ TEST_P(SheetLayout, MergesAreCheckedAndFoundByCell) {
     EXPECT_FALSE(sheet->setMerge(2, 1, 0, 0));
     EXPECT_EQ(message(), "rowLast must be greater than or equal to rowFirst");
     EXPECT_EQ(sheet->mergeSize(), 0);
-    EXPECT_FALSE(sheet->setMerge(0, 1, 0, engine().lastCol + 1));
-    EXPECT_EQ(message(), engine().mergeColRange);
+    const int lastRow = engine().lastRow, lastCol = engine().lastCol;
+    const struct { int rowFirst, rowLast, colFirst, colLast; const char* message; } outside[] = {
+        {0, 1, 0, lastCol + 1, engine().mergeColRange},
+        {0, 0, -1, 2, engine().colRange},
+        {-1, 2, 0, 0, engine().rowRange},
+        {0, lastRow + 1, 0, 0, engine().rowRange},
+    };
+    for (const auto& range : outside) {
+        EXPECT_FALSE(sheet->setMerge(range.rowFirst, range.rowLast, range.colFirst, range.colLast));
+        EXPECT_EQ(message(), range.message);
+    }
+    EXPECT_EQ(sheet->mergeSize(), 0);
     EXPECT_TRUE(sheet->setMerge(1, 2, 1, 3));
     int rf, rl, cf, cl;
     EXPECT_TRUE(sheet->getMerge(2, 3, &rf, &rl, &cf, &cl));
@@ -170,11 +180,14 @@ TEST_F(BinarySheetLayout, ColumnWidthsMoveWithTheirColumns) {
 TEST_P(SheetLayout, ClearRemovesTheRectangleOnly) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) sheet->writeNum(r, c, r * 10 + c, nullptr);
+    sheet->setMerge(0, 1, 0, 1);
+    sheet->setMerge(3, 3, 0, 1);
     sheet->clear(1, 2, 1, 2);
     EXPECT_EQ(sheet->cellType(1, 1), CellTypeEmpty);
     EXPECT_EQ(sheet->cellType(2, 2), CellTypeEmpty);
     EXPECT_EQ(sheet->readNum(1, 3, nullptr), 13);
     EXPECT_EQ(sheet->readNum(3, 1, nullptr), 31);
+    EXPECT_EQ(sheet->mergeSize(), engine().clearKeepsMerges ? 2 : 1);  // else the ranges it cuts go
     sheet->clear(2, 1, 0, 0);
     EXPECT_EQ(message(), "rowLast must be greater than or equal to rowFirst");
 }

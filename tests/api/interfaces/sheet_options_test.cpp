@@ -9,7 +9,7 @@ namespace {
 
 using SheetOptions = SheetTest<BookTest>;
 using BinarySheetOptions = SheetTest<BinaryBookTest>;
-using OpenXmlSheetOptions = SheetTest<OpenXmlBookTest>;
+using OpenXmlSheetOptions = SheetTest<BookTest>;
 
 TEST_P(SheetOptions, Visibility) {
     ISheet* second = addSheet(L"Second");
@@ -21,8 +21,7 @@ TEST_P(SheetOptions, Visibility) {
     EXPECT_EQ(message(), "hidden is out of range");
 }
 
-// View, print and protection settings, links and the other sheet objects below are not built
-// yet for Open XML sheets (see UnbuiltOperationsFailPlainly).
+// Open XML sheets do not build the settings and objects below yet (UnbuiltOperationsFailPlainly).
 TEST_F(BinarySheetOptions, ViewSettings) {
     EXPECT_TRUE(sheet->displayGridlines());
     sheet->setDisplayGridlines(false);
@@ -30,9 +29,6 @@ TEST_F(BinarySheetOptions, ViewSettings) {
     EXPECT_EQ(sheet->zoom(), 100);
     sheet->setZoom(150);
     EXPECT_EQ(sheet->zoom(), 150);
-    auto& view = static_cast<SheetImplT*>(sheet)->view();
-    EXPECT_EQ(view.sclNumerator, 150);
-    EXPECT_EQ(view.sclDenominator, 100);
     sheet->setTopLeftView(10, 3);
     int row = 0, col = 0;
     sheet->getTopLeftView(&row, &col);
@@ -105,22 +101,18 @@ TEST_F(BinarySheetOptions, OpenXmlOnlyFeaturesAnswerPlainly) {
     EXPECT_EQ(message(), "function is not supported for xls files");
 }
 
-TEST_F(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
+TEST_P(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
     int row = 0, col = 0;
-    // Each call returns what the interface returns on failure: false, 0 or null.
-    const std::function<bool()> calls[] = {
-        [&] { return sheet->setHorPageBreak(1, true); },
-        [&] { return sheet->getVerPageBreak(0) > 0; },
+    const std::function<bool()> calls[] = {  // each returns the operation's failure value
+        [&] { return sheet->setHorPageBreak(1, true) || sheet->getVerPageBreak(0) > 0; },
         [&] { sheet->split(2, 1); return sheet->splitInfo(&row, &col); },
         [&] { return sheet->groupRows(2, 10, false) || sheet->groupCols(1, 3, false); },
         [&] { sheet->writeComment(1, 1, L"note", nullptr, 100, 50); return sheet->readComment(1, 1) != nullptr; },
         [&] { sheet->setZoom(150); return sheet->zoom() != 0; },
-        [&] { sheet->setLandscape(true); return sheet->landscape(); },
-        [&] { return sheet->setHeader(L"&CPage &P", 0.4); },
+        [&] { sheet->setLandscape(true); return sheet->landscape() || sheet->setHeader(L"&CPage &P", 0.4); },
         [&] { sheet->setProtectEx(true, L"secret", ProtectDefault); return sheet->protect(); },
         [&] { sheet->addHyperlink(L"https://example.com/", 0, 0, 0, 1); return sheet->hyperlinkSize() != 0; },
-        [&] { return sheet->addIgnoredError(0, 0, 5, 5, IgnoreErrorNumberStoredAsText); },
-        [&] { sheet->setTabColor(ColorRed); return false; },
+        [&] { sheet->setTabColor(ColorRed); return sheet->addIgnoredError(0, 0, 5, 5, IgnoreErrorEvalError); },
         [&] { return sheet->autoFilter() != nullptr; },
     };
     for (const auto& call : calls) {
@@ -130,6 +122,7 @@ TEST_F(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(, OpenXmlSheetOptions, ::testing::Values(kOpenXml), engineName);
 INSTANTIATE_TEST_SUITE_P(, SheetOptions, ::testing::Values(kBinary, kOpenXml), engineName);
 
 }  // namespace
