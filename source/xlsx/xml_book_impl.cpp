@@ -285,6 +285,10 @@ ISheetT<TCHAR>* XMLBookImplT<TCHAR, Tag>::insertSheet(int index, const TCHAR* na
         sheet->bind(this);
 
         // Later sheets move up by one: the active tab and the scopes of names follow them.
+        // Without a book view the first sheet is the active one, and it moves too.
+        const auto* viewsBefore = this->document().find_bookViews();
+        if (count > 0 && index == 0 && (!viewsBefore || viewsBefore->size_workbookView() == 0))
+            this->document().get_bookViews().append_workbookView();
         if (auto* views = this->document().find_bookViews()) {
             for (std::size_t i = 0; i < views->size_workbookView(); ++i) {
                 auto& view = views->get_workbookView(i);

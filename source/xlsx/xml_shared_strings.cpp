@@ -1,5 +1,6 @@
 #include "xlsx/xml_shared_strings.h"
 
+#include "common/text_codec.h"
 #include "xlsx/xstring_escape.h"
 
 namespace quire {
@@ -10,7 +11,8 @@ constexpr std::size_t kMaxStringLength = 32767;
 
 template <class Tag>
 int SharedStrings<Tag>::add(const std::wstring& text) {
-    if (text.size() > kMaxStringLength) throw qrerror("string is too long");
+    // The limit counts UTF-16 units, as in the binary engine, whatever the width of wchar_t.
+    if (utf16Length(text) > kMaxStringLength) throw qrerror("string is too long");
     std::wstring stored = encodeXstring(text);
     auto& table = this->document();
     // An unknown count is recounted from the cells when the book is saved.

@@ -173,6 +173,12 @@ std::wstring inlineText(const Cell& cell) {
     return text;
 }
 
+// Reads clear the format they return before anything else, so a failed read leaves none.
+template <class TCHAR>
+void clearFormat(IFormatT<TCHAR>** format) {
+    if (format) *format = nullptr;
+}
+
 }  // namespace
 
 template <class TCHAR, class Tag>
@@ -356,6 +362,7 @@ void XMLSheetImplT<TCHAR, Tag>::returnFormat(const Cell& cell, IFormatT<TCHAR>**
 template <class TCHAR, class Tag>
 int XMLSheetImplT<TCHAR, Tag>::cellType(int row, int col) {
     return message().guard(static_cast<int>(CellTypeEmpty), [&]() -> int {
+        kOpenXmlSheet.checkCell(row, col);
         const Cell* cell = findCell(row, col);
         if (!cell) return CellTypeEmpty;
         if (!hasContent(*cell)) return cell->isset_s() ? CellTypeBlank : CellTypeEmpty;
@@ -375,6 +382,7 @@ int XMLSheetImplT<TCHAR, Tag>::cellType(int row, int col) {
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::isFormula(int row, int col) {
     return message().guard(false, [&]() -> bool {
+        kOpenXmlSheet.checkCell(row, col);
         const Cell* cell = findCell(row, col);
         return cell && cell->isset_f();
     });
@@ -406,6 +414,7 @@ void XMLSheetImplT<TCHAR, Tag>::setCellFormat(int row, int col, IFormatT<TCHAR>*
 template <class TCHAR, class Tag>
 const TCHAR* XMLSheetImplT<TCHAR, Tag>::readStr(int row, int col, IFormatT<TCHAR>** format) {
     return message().guard(static_cast<const TCHAR*>(nullptr), [&]() -> const TCHAR* {
+        clearFormat(format);
         const Cell& cell = existingCell(row, col);
         const int type = cell.get_t();
         if (type == kTypeShared && cell.isset_v()) {
@@ -437,6 +446,7 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::readStr(int row, int col, IFormatT<TCHAR
 template <class TCHAR, class Tag>
 double XMLSheetImplT<TCHAR, Tag>::readNum(int row, int col, IFormatT<TCHAR>** format) {
     return message().guard(0.0, [&]() -> double {
+        clearFormat(format);
         const Cell& cell = existingCell(row, col);
         double value = 0;
         const int type = cell.get_t();
@@ -450,6 +460,7 @@ double XMLSheetImplT<TCHAR, Tag>::readNum(int row, int col, IFormatT<TCHAR>** fo
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::readBool(int row, int col, IFormatT<TCHAR>** format) {
     return message().guard(false, [&]() -> bool {
+        clearFormat(format);
         const Cell& cell = existingCell(row, col);
         if (cell.get_t() != kTypeBool || !cell.isset_v()) throw qrerror("this cell doesn't contain a bool");
         returnFormat(cell, format);
@@ -461,6 +472,7 @@ bool XMLSheetImplT<TCHAR, Tag>::readBool(int row, int col, IFormatT<TCHAR>** for
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::readBlank(int row, int col, IFormatT<TCHAR>** format) {
     return message().guard(false, [&]() -> bool {
+        clearFormat(format);
         const Cell& cell = existingCell(row, col);
         if (hasContent(cell)) throw qrerror("cell is not blank");
         returnFormat(cell, format);
@@ -662,6 +674,7 @@ bool XMLSheetImplT<TCHAR, Tag>::writeFormulaBool(int row, int col, const TCHAR* 
 template <class TCHAR, class Tag>
 const TCHAR* XMLSheetImplT<TCHAR, Tag>::readFormula(int row, int col, IFormatT<TCHAR>** format) {
     return message().guard(static_cast<const TCHAR*>(nullptr), [&]() -> const TCHAR* {
+        clearFormat(format);
         const Cell& cell = existingCell(row, col);
         const auto* f = cell.find_f();
         if (!f) throw qrerror("this cell doesn't contain a formula");
@@ -1708,7 +1721,7 @@ void XMLSheetImplT<TCHAR, Tag>::addrToRowCol(const TCHAR* addr, int* row, int* c
 template <class TCHAR, class Tag>
 const TCHAR* XMLSheetImplT<TCHAR, Tag>::rowColToAddr(int row, int col, bool rowRelative, bool colRelative) {
     return message().guard(static_cast<const TCHAR*>(nullptr), [&]() -> const TCHAR* {
-        kOpenXmlSheet.checkCell(row, col);
+        // The converter's own bounds: -1 leaves out the row or the column.
         stringResult_ = quire::rowColToAddr(row, col, rowRelative, colRelative);
         return stringResult_.c_str();
     });

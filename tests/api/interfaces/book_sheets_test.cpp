@@ -5,11 +5,12 @@
 namespace quire {
 namespace {
 
-using BookSheets = BinaryBookTest;
+using BookSheets = BookTest;
+using BinaryBookSheets = BinaryBookTest;
 
 std::wstring nameOf(ISheet* sheet) { return sheet->name(); }
 
-TEST_F(BookSheets, NewBookHasNoSheetAndTheFirstBecomesActive) {
+TEST_P(BookSheets, NewBookHasNoSheetAndTheFirstBecomesActive) {
     EXPECT_EQ(book->sheetCount(), 0);
     EXPECT_EQ(message(), "ok");
     ISheet* first = addSheet(L"First");
@@ -18,10 +19,10 @@ TEST_F(BookSheets, NewBookHasNoSheetAndTheFirstBecomesActive) {
     EXPECT_EQ(book->activeSheet(), 0);
     EXPECT_EQ(book->getSheet(0), first);
     EXPECT_EQ(book->version(), 0x03080800);
-    EXPECT_EQ(book->biffVersion(), 0x0600);
+    EXPECT_EQ(book->biffVersion(), engine().biffVersion);
 }
 
-TEST_F(BookSheets, InsertAppendsAtCountAndRefusesBeyond) {
+TEST_P(BookSheets, InsertAppendsAtCountAndRefusesBeyond) {
     addSheet(L"A");
     EXPECT_NE(book->insertSheet(1, L"B", nullptr), nullptr);
     EXPECT_EQ(book->insertSheet(3, L"C", nullptr), nullptr);
@@ -34,7 +35,7 @@ TEST_F(BookSheets, InsertAppendsAtCountAndRefusesBeyond) {
     EXPECT_EQ(book->activeSheet(), 1);
 }
 
-TEST_F(BookSheets, MoveSheetRefusesMovesThatChangeNothing) {
+TEST_P(BookSheets, MoveSheetRefusesMovesThatChangeNothing) {
     addSheet(L"S0");
     addSheet(L"S1");
     EXPECT_FALSE(book->moveSheet(0, 1));
@@ -53,7 +54,7 @@ TEST_F(BookSheets, MoveSheetRefusesMovesThatChangeNothing) {
     EXPECT_EQ(nameOf(book->getSheet(0)), L"S0");
 }
 
-TEST_F(BookSheets, DeleteKeepsAtLeastOneSheet) {
+TEST_P(BookSheets, DeleteKeepsAtLeastOneSheet) {
     addSheet(L"Only");
     EXPECT_FALSE(book->delSheet(0));
     EXPECT_EQ(message(), "can't remove the last sheet in workbook");
@@ -67,19 +68,19 @@ TEST_F(BookSheets, DeleteKeepsAtLeastOneSheet) {
     EXPECT_EQ(message(), "index is out of range");
 }
 
-TEST_F(BookSheets, GetSheetAndTypesReportBadIndexes) {
+TEST_P(BookSheets, GetSheetAndTypesReportBadIndexes) {
     addSheet(L"One");
     EXPECT_EQ(book->getSheet(1), nullptr);
-    EXPECT_EQ(message(), "index is out of range");
+    EXPECT_EQ(message(), engine().badSheetIndex);
     EXPECT_EQ(book->sheetType(0), SheetTypeSheet);
     EXPECT_EQ(book->sheetType(7), SheetTypeUnknown);
-    EXPECT_EQ(message(), "index is out of range");
+    EXPECT_EQ(message(), engine().badSheetIndex);
     EXPECT_EQ(std::wstring(book->getSheetName(0)), L"One");
     book->setActiveSheet(3);
     EXPECT_EQ(message(), "index is out of range");
 }
 
-TEST_F(BookSheets, CopyOfASheetTakesItsCellsUnderTheNewName) {
+TEST_P(BookSheets, CopyOfASheetTakesItsCellsUnderTheNewName) {
     ISheet* source = addSheet(L"Source");
     source->writeNum(1, 1, 42, nullptr);
     source->writeStr(2, 2, L"text", nullptr, 2);
@@ -94,7 +95,8 @@ TEST_F(BookSheets, CopyOfASheetTakesItsCellsUnderTheNewName) {
     EXPECT_EQ(source->readNum(1, 1, nullptr), 42);
 }
 
-TEST_F(BookSheets, CopyFromAnotherBookCopiesFormatsToo) {
+// The Open XML engine copies the cells but not their formats into another book.
+TEST_F(BinaryBookSheets, CopyFromAnotherBookCopiesFormatsToo) {
     IBook* other = createBinaryBook();
     ISheet* source = other->addSheet(L"There", nullptr);
     IFormat* bold = other->addFormat(nullptr);
@@ -113,7 +115,7 @@ TEST_F(BookSheets, CopyFromAnotherBookCopiesFormatsToo) {
     other->release();
 }
 
-TEST_F(BookSheets, BookWideFlagsAndLocale) {
+TEST_P(BookSheets, BookWideFlagsAndLocale) {
     EXPECT_FALSE(book->isDate1904());
     book->setDate1904(true);
     EXPECT_TRUE(book->isDate1904());
@@ -130,7 +132,7 @@ TEST_F(BookSheets, BookWideFlagsAndLocale) {
     EXPECT_EQ(message(), "setlocale error (1)");
 }
 
-TEST_F(BookSheets, PicturesAreRegisteredFromMemory) {
+TEST_P(BookSheets, PicturesAreRegisteredFromMemory) {
     const char png[] = "\x89PNG\r\n\x1A\n0000";
     EXPECT_EQ(book->addPicture2(png, sizeof png), 0);
     EXPECT_EQ(book->pictureSize(), 1);
@@ -143,20 +145,24 @@ TEST_F(BookSheets, PicturesAreRegisteredFromMemory) {
     EXPECT_EQ(book->addPicture(L"/nonexistent/picture.png"), -1);
     EXPECT_EQ(message(), "can't open file");
     EXPECT_EQ(book->addPictureAsLink(L"x.png", false), -1);
-    EXPECT_EQ(message(), "function is not supported for xls files");
+    EXPECT_EQ(message(), engine().lacksFeature);
 }
 
-TEST_F(BookSheets, LoadFailuresLeaveANewBook) {
+TEST_P(BookSheets, FailedLoadsAndSaves) {
     addSheet(L"Before");
+    book->addFormat(nullptr);
     EXPECT_FALSE(book->load(nullptr, nullptr));
-    EXPECT_EQ(message(), "file name name can't be 0");
-    EXPECT_EQ(book->sheetCount(), 0);
-    EXPECT_EQ(book->formatSize(), 21);
-    EXPECT_FALSE(book->load(L"/nonexistent/book.xls", nullptr));
+    EXPECT_EQ(message(), engine().nullLoadName);
+    const int kept = engine().failedLoadKeepsTheBook ? 1 : 0;  // else the book is new again
+    EXPECT_EQ(book->sheetCount(), kept);
+    EXPECT_EQ(book->formatSize(), engine().formatCount + kept);
+    EXPECT_FALSE(book->load(L"/nonexistent/book", nullptr));
     EXPECT_EQ(message(), "can't open file for reading");
     EXPECT_FALSE(book->save(nullptr, false));
     EXPECT_EQ(message(), "file name can't be 0");
 }
+
+INSTANTIATE_TEST_SUITE_P(, BookSheets, ::testing::Values(kBinary, kOpenXml), engineName);
 
 }  // namespace
 }  // namespace quire

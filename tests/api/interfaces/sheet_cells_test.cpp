@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "book_fixture.h"
 #include "xls/model/book_impl.h"
@@ -7,45 +8,70 @@
 namespace quire {
 namespace {
 
-class SheetCells : public BinaryBookTest {
-protected:
-    void SetUp() override {
-        BinaryBookTest::SetUp();
-        sheet = addSheet(L"Cells");
-    }
-    CellKind kindAt(int row, int col) { return static_cast<SheetImplT*>(sheet)->cells().kind(row, col); }
-    ISheet* sheet = nullptr;
-};
+using SheetCells = SheetTest<BookTest>;
+using BinarySheetCells = SheetTest<BinaryBookTest>;
 
-TEST_F(SheetCells, EveryCellTypeReadsBack) {
+CellKind kindAt(ISheet* sheet, int row, int col) { return static_cast<SheetImplT*>(sheet)->cells().kind(row, col); }
+
+TEST_P(SheetCells, EveryCellTypeAndCopiesReadBackBeforeAndAfterASave) {
     IFormat* format = book->addFormat(nullptr);
-    EXPECT_TRUE(sheet->writeNum(0, 0, 3.5, format));
+    format->setNumFormat(NumformatPercent);
+    EXPECT_TRUE(sheet->writeNum(5, 0, 0.1, format));
     EXPECT_TRUE(sheet->writeStr(0, 1, L"h\u00E9llo \U0001F600", nullptr, 2));
     EXPECT_TRUE(sheet->writeBool(0, 2, true, nullptr, ErrorTypeNoError));
     sheet->writeError(0, 3, ErrorTypeDiv0, nullptr);
-    EXPECT_TRUE(sheet->writeBlank(0, 4, format));
-    EXPECT_EQ(sheet->cellType(0, 0), CellTypeNumber);
-    EXPECT_EQ(sheet->cellType(0, 1), CellTypeString);
-    EXPECT_EQ(sheet->cellType(0, 2), CellTypeBoolean);
-    EXPECT_EQ(sheet->cellType(0, 3), CellTypeError);
-    EXPECT_EQ(sheet->cellType(0, 4), CellTypeBlank);
-    EXPECT_EQ(sheet->cellType(0, 5), CellTypeEmpty);
-    EXPECT_EQ(message(), "ok");
-    IFormat* read = nullptr;
-    EXPECT_EQ(sheet->readNum(0, 0, &read), 3.5);
-    EXPECT_EQ(read, format);
-    EXPECT_EQ(std::wstring(sheet->readStr(0, 1, nullptr)), L"h\u00E9llo \U0001F600");
-    EXPECT_TRUE(sheet->readBool(0, 2, nullptr));
-    EXPECT_EQ(sheet->readError(0, 3), ErrorTypeDiv0);
-    EXPECT_TRUE(sheet->readBlank(0, 4, &read));
-    EXPECT_EQ(read, format);
+    EXPECT_TRUE(sheet->writeBlank(0, 4, book->format(engine().defaultCellFormat)));
+    EXPECT_TRUE(sheet->writeNum(2, 0, -3.25, nullptr));  // a row between two others
+    ASSERT_TRUE(sheet->writeFormula(1, 1, L"A1&\"!\"", nullptr));
+    EXPECT_TRUE(sheet->copyCell(0, 1, 3, 2));
+    EXPECT_TRUE(sheet->copyCell(1, 1, 1, 0));  // onto a cell of the same row, left of the source
+    // Texts that a file format has to escape or could trim.
+    const std::wstring texts[] = {std::wstring(L"a") + wchar_t(1) + L"b", L"_x0041_", L" padded "};
+    for (int col = 0; col < 3; ++col) sheet->writeStr(4, col, texts[col].c_str(), nullptr, 2);
+    const char* saved = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book->saveRaw(&saved, &size)) << message();
+    IBook* loaded = engine().create();
+    ASSERT_TRUE(loaded->loadRaw(saved, size, -1, -1, -1)) << loaded->errorMessage();
+
+    for (auto [owner, cells] : {std::pair(book, sheet), std::pair(loaded, loaded->getSheet(0))}) {
+        SCOPED_TRACE(owner == book ? "as written" : "as loaded");
+        EXPECT_EQ(cells->cellType(5, 0), CellTypeNumber);
+        EXPECT_EQ(cells->cellType(0, 1), CellTypeString);
+        EXPECT_EQ(cells->cellType(0, 2), CellTypeBoolean);
+        EXPECT_EQ(cells->cellType(0, 3), CellTypeError);
+        EXPECT_EQ(cells->cellType(0, 4), CellTypeBlank);
+        EXPECT_EQ(cells->cellType(0, 5), CellTypeEmpty);
+        EXPECT_STREQ(owner->errorMessage(), "ok");
+        IFormat* ofNumber = nullptr;
+        IFormat* ofBlank = nullptr;
+        EXPECT_EQ(cells->readNum(5, 0, &ofNumber), 0.1);
+        EXPECT_EQ(cells->readNum(2, 0, nullptr), -3.25);
+        EXPECT_EQ(std::wstring(cells->readStr(0, 1, nullptr)), L"h\u00E9llo \U0001F600");
+        EXPECT_EQ(std::wstring(cells->readStr(3, 2, nullptr)), L"h\u00E9llo \U0001F600");
+        EXPECT_EQ(std::wstring(cells->readFormula(1, 0, nullptr)), L"A1&\"!\"");
+        for (int col = 0; col < 3; ++col) EXPECT_EQ(std::wstring(cells->readStr(4, col, nullptr)), texts[col]);
+        EXPECT_TRUE(cells->readBool(0, 2, nullptr));
+        EXPECT_EQ(cells->readError(0, 3), ErrorTypeDiv0);
+        EXPECT_TRUE(cells->readBlank(0, 4, &ofBlank));
+        ASSERT_NE(ofNumber, nullptr);
+        EXPECT_EQ(ofNumber->numFormat(), NumformatPercent);
+        EXPECT_EQ(ofBlank, owner->format(engine().defaultCellFormat));
+        EXPECT_EQ(cells->firstRow(), 0);
+        EXPECT_EQ(cells->lastRow(), 6);
+        EXPECT_EQ(cells->lastCol(), 5);
+    }
+    EXPECT_EQ(sheet->cellFormat(5, 0), format);
+    loaded->release();
 }
 
-TEST_F(SheetCells, ReadsOfTheWrongKindFail) {
+TEST_P(SheetCells, ReadsOfTheWrongKindFail) {
     sheet->writeNum(1, 1, 1, nullptr);
-    sheet->writeError(2, 2, ErrorTypeDiv0, nullptr);
+    sheet->writeBool(2, 2, true, nullptr, ErrorTypeDiv0);  // an error code wins over the value
+    EXPECT_EQ(sheet->cellType(2, 2), CellTypeError);
+    EXPECT_EQ(sheet->readError(2, 2), ErrorTypeDiv0);
     IFormat* read = reinterpret_cast<IFormat*>(0x1);
-    EXPECT_EQ(sheet->readStr(1, 1, &read), nullptr);
+    EXPECT_EQ(sheet->readStr(2, 2, &read), nullptr);
     EXPECT_EQ(read, nullptr);
     EXPECT_EQ(message(), "this cell doesn't contain a string");
     EXPECT_FALSE(sheet->readBool(2, 2, nullptr));
@@ -55,42 +81,46 @@ TEST_F(SheetCells, ReadsOfTheWrongKindFail) {
     EXPECT_EQ(sheet->readError(1, 1), ErrorTypeNoError);
     EXPECT_EQ(message(), "this cell doesn't contain an error");
     EXPECT_FALSE(sheet->readBlank(1, 1, nullptr));
-    EXPECT_EQ(message(), "format mustn't be NULL");
+    EXPECT_EQ(message(), engine().blankWithoutFormat);
     EXPECT_FALSE(sheet->readBlank(1, 1, &read));
-    EXPECT_EQ(message(), "this cell doesn't contain a blank");
+    EXPECT_EQ(message(), engine().notBlank);
     EXPECT_EQ(sheet->readFormula(1, 1, nullptr), nullptr);
-    EXPECT_EQ(message(), "cell doesn't contain a formula");
+    EXPECT_EQ(message(), engine().noFormula);
+    EXPECT_EQ(sheet->readNum(9, 9, nullptr), 0);
+    EXPECT_EQ(message(), engine().missingCell);
 }
 
-TEST_F(SheetCells, BoundsAreCheckedRowFirst) {
-    EXPECT_FALSE(sheet->writeNum(65536, 0, 1, nullptr));
-    EXPECT_EQ(message(), "row must be in range 0-65535");
-    EXPECT_FALSE(sheet->writeNum(-1, 300, 1, nullptr));
-    EXPECT_EQ(message(), "row must be in range 0-65535");
-    EXPECT_FALSE(sheet->writeNum(0, 256, 1, nullptr));
-    EXPECT_EQ(message(), "col must be in range 0-255");
-    EXPECT_TRUE(sheet->writeNum(65535, 255, 1, nullptr));
-    EXPECT_EQ(sheet->cellType(65536, 0), CellTypeEmpty);
-    EXPECT_EQ(message(), "row must be in range 0-65535");
+TEST_P(SheetCells, BoundsAreCheckedRowFirst) {
+    const int lastRow = engine().lastRow, lastCol = engine().lastCol;
+    EXPECT_FALSE(sheet->writeNum(lastRow + 1, 0, 1, nullptr));
+    EXPECT_EQ(message(), engine().rowRange);
+    EXPECT_FALSE(sheet->writeNum(-1, lastCol + 1, 1, nullptr));
+    EXPECT_EQ(message(), engine().rowRange);
+    EXPECT_FALSE(sheet->writeNum(0, lastCol + 1, 1, nullptr));
+    EXPECT_EQ(message(), engine().colRange);
+    EXPECT_EQ(sheet->lastRow(), 0);
+    EXPECT_TRUE(sheet->writeNum(lastRow, lastCol, 1, nullptr));
+    EXPECT_EQ(sheet->cellType(lastRow + 1, 0), CellTypeEmpty);
+    EXPECT_EQ(message(), engine().rowRange);
 }
 
-TEST_F(SheetCells, NumbersChooseBetweenRkAndNumberRecords) {
+TEST_F(BinarySheetCells, NumbersChooseBetweenRkAndNumberRecords) {
     sheet->writeNum(0, 0, 1.5, nullptr);
     sheet->writeNum(0, 1, 0.1, nullptr);
     sheet->writeNum(0, 2, -1e300, nullptr);
     sheet->writeNum(0, 3, 1.0, nullptr);
-    EXPECT_EQ(kindAt(0, 0), CellKind::Rk);
-    EXPECT_EQ(kindAt(0, 1), CellKind::Number);
-    EXPECT_EQ(kindAt(0, 3), CellKind::Rk);
+    EXPECT_EQ(kindAt(sheet, 0, 0), CellKind::Rk);
+    EXPECT_EQ(kindAt(sheet, 0, 1), CellKind::Number);
+    EXPECT_EQ(kindAt(sheet, 0, 3), CellKind::Rk);
     EXPECT_EQ(sheet->readNum(0, 0, nullptr), 1.5);
     EXPECT_EQ(sheet->readNum(0, 1, nullptr), 0.1);
     EXPECT_EQ(sheet->readNum(0, 2, nullptr), -1e300);
     sheet->writeNum(0, 0, 0.1, nullptr);  // a kind change in place
-    EXPECT_EQ(kindAt(0, 0), CellKind::Number);
+    EXPECT_EQ(kindAt(sheet, 0, 0), CellKind::Number);
     EXPECT_EQ(sheet->readNum(0, 0, nullptr), 0.1);
 }
 
-TEST_F(SheetCells, StringsUpTo32767UnitsAndSharedByText) {
+TEST_P(SheetCells, StringsUpTo32767Utf16Units) {
     std::wstring longest(32767, L'x');
     EXPECT_TRUE(sheet->writeStr(0, 0, longest.c_str(), nullptr, 2));
     std::wstring tooLong(32768, L'x');
@@ -99,12 +129,18 @@ TEST_F(SheetCells, StringsUpTo32767UnitsAndSharedByText) {
     EXPECT_EQ(sheet->cellType(0, 1), CellTypeEmpty);
     std::wstring astral(16384, L'\U0001F600');  // 32768 UTF-16 units
     EXPECT_FALSE(sheet->writeStr(0, 1, astral.c_str(), nullptr, 2));
+    EXPECT_EQ(message(), "string is too long");
+    EXPECT_EQ(std::wstring(sheet->readStr(0, 0, nullptr)), longest);
+}
+
+TEST_F(BinarySheetCells, EqualTextsShareOneString) {
+    sheet->writeStr(0, 0, L"other", nullptr, 2);
     sheet->writeStr(1, 0, L"same", nullptr, 2);
     sheet->writeStr(1, 1, L"same", nullptr, 2);
     EXPECT_EQ(static_cast<BookImplT*>(book)->sharedStrings().size(), 2u);
 }
 
-TEST_F(SheetCells, WritesWithoutFormatKeepTheCellsOrTheColumnsFormat) {
+TEST_P(SheetCells, WritesWithoutFormatKeepTheCellsOrTheColumnsFormat) {
     IFormat* bold = book->addFormat(nullptr);
     IFormat* column = book->addFormat(nullptr);
     sheet->writeNum(0, 0, 1, bold);
@@ -114,7 +150,15 @@ TEST_F(SheetCells, WritesWithoutFormatKeepTheCellsOrTheColumnsFormat) {
     sheet->writeNum(5, 4, 2, nullptr);
     EXPECT_EQ(sheet->cellFormat(5, 4), column);
     sheet->writeNum(5, 6, 2, nullptr);
-    EXPECT_EQ(sheet->cellFormat(5, 6), book->format(15));
+    EXPECT_EQ(sheet->cellFormat(5, 6), book->format(engine().defaultCellFormat));
+    IBook* other = engine().create();
+    EXPECT_FALSE(sheet->writeNum(0, 0, 1, other->addFormat(nullptr)));
+    EXPECT_EQ(std::wstring(sheet->readStr(0, 0, nullptr)), L"now text");
+    other->release();
+}
+
+// Open XML sheets give no format for a missing cell and call another book's one "unknown format".
+TEST_F(BinarySheetCells, FormatsOfMissingCellsAndOfOtherBooks) {
     EXPECT_EQ(sheet->cellFormat(9, 9), book->format(0));  // no cell, row or column: the first format
     IBook* other = createBinaryBook();
     EXPECT_FALSE(sheet->writeNum(0, 0, 1, other->addFormat(nullptr)));
@@ -124,16 +168,7 @@ TEST_F(SheetCells, WritesWithoutFormatKeepTheCellsOrTheColumnsFormat) {
     other->release();
 }
 
-TEST_F(SheetCells, BooleansAndErrorsShareOneKind) {
-    sheet->writeBool(0, 0, true, nullptr, ErrorTypeNoError);
-    sheet->writeBool(0, 1, false, nullptr, ErrorTypeNA);
-    EXPECT_EQ(sheet->cellType(0, 1), CellTypeError);
-    EXPECT_EQ(sheet->readError(0, 1), ErrorTypeNA);
-    EXPECT_FALSE(sheet->readBool(0, 1, nullptr));
-    EXPECT_EQ(message(), "this cell doesn't contain a bool");
-}
-
-TEST_F(SheetCells, FormulaCellsReportTheirCachedResult) {
+TEST_P(SheetCells, FormulaCellsReportTheirCachedResult) {
     EXPECT_TRUE(sheet->writeFormulaNum(0, 0, L"1+2", 3, nullptr));
     EXPECT_TRUE(sheet->writeFormulaStr(0, 1, L"\"a\"&\"b\"", L"ab", nullptr));
     EXPECT_TRUE(sheet->writeFormulaBool(0, 2, L"1<2", true, nullptr));
@@ -147,7 +182,7 @@ TEST_F(SheetCells, FormulaCellsReportTheirCachedResult) {
     EXPECT_EQ(std::wstring(sheet->readFormula(0, 0, nullptr)), L"1+2");
 }
 
-TEST_F(SheetCells, DatesAreDecidedByTheNumberFormat) {
+TEST_P(SheetCells, DatesAreDecidedByTheNumberFormat) {
     IFormat* date = book->addFormat(nullptr);
     date->setNumFormat(NumformatDate);
     IFormat* quoted = book->addFormat(nullptr);
@@ -167,7 +202,7 @@ TEST_F(SheetCells, DatesAreDecidedByTheNumberFormat) {
     EXPECT_EQ(message(), "ok");
 }
 
-TEST_F(SheetCells, UsedRangeFollowsTheCells) {
+TEST_P(SheetCells, UsedRangeFollowsTheCells) {
     EXPECT_EQ(sheet->lastRow(), 0);
     sheet->writeNum(2, 1, 1, nullptr);
     EXPECT_EQ(sheet->firstRow(), 2);
@@ -181,7 +216,7 @@ TEST_F(SheetCells, UsedRangeFollowsTheCells) {
     EXPECT_EQ(sheet->lastRow(), 3);
 }
 
-TEST_F(SheetCells, CopyCellCopiesKindValueAndFormat) {
+TEST_P(SheetCells, CopyCellCopiesKindValueAndFormat) {
     IFormat* format = book->addFormat(nullptr);
     sheet->writeStr(0, 0, L"copied", format, 2);
     EXPECT_TRUE(sheet->copyCell(0, 0, 4, 4));
@@ -189,9 +224,12 @@ TEST_F(SheetCells, CopyCellCopiesKindValueAndFormat) {
     EXPECT_EQ(sheet->cellFormat(4, 4), format);
     EXPECT_FALSE(sheet->copyCell(1, 1, 2, 2));
     EXPECT_EQ(message(), "empty cell");
+    EXPECT_FALSE(sheet->copyCell(0, 0, 0, engine().lastCol + 1));
+    EXPECT_EQ(message(), engine().colRange);
 }
 
-TEST_F(SheetCells, CommentsAreKeptPerCell) {
+// Comments of Open XML sheets can only be read.
+TEST_F(BinarySheetCells, CommentsAreKeptPerCell) {
     sheet->writeComment(1, 1, L"note", nullptr, 100, 50);
     EXPECT_EQ(std::wstring(sheet->readComment(1, 1)), L"note");
     EXPECT_EQ(static_cast<SheetImplT*>(sheet)->comments().begin()->second.author, L"quire");
@@ -199,16 +237,19 @@ TEST_F(SheetCells, CommentsAreKeptPerCell) {
     EXPECT_EQ(sheet->readComment(1, 1), nullptr);
 }
 
-TEST_F(SheetCells, AddressesRespectTheBinaryBounds) {
-    EXPECT_EQ(std::wstring(sheet->rowColToAddr(0, 0, true, true)), L"A1");
-    EXPECT_EQ(std::wstring(sheet->rowColToAddr(9, 27, false, false)), L"$AB$10");
-    EXPECT_EQ(sheet->rowColToAddr(-1, 0, true, true), nullptr);
-    EXPECT_EQ(message(), "row must be in range 0-65535");
+TEST_P(SheetCells, AddressesRespectTheSheetsBounds) {
+    EXPECT_EQ(std::wstring(sheet->rowColToAddr(engine().lastRow, engine().lastCol, true, true)), engine().lastCell);
+    EXPECT_EQ(sheet->rowColToAddr(engine().lastRow + 1, 0, true, true), nullptr);
+    EXPECT_EQ(message(), engine().rowRange);
     int row = 0, col = 0;
-    sheet->addrToRowCol(L"IV65536", &row, &col, nullptr, nullptr);
-    EXPECT_EQ(row, 65535);
-    EXPECT_EQ(col, 255);
+    sheet->addrToRowCol(engine().lastCell, &row, &col, nullptr, nullptr);
+    EXPECT_EQ(row, engine().lastRow);
+    EXPECT_EQ(col, engine().lastCol);
+    const wchar_t* wholeColumn = sheet->rowColToAddr(-1, 2, true, false);
+    EXPECT_EQ(std::wstring(wholeColumn ? wholeColumn : L"none"), engine().wholeColumn);
 }
+
+INSTANTIATE_TEST_SUITE_P(, SheetCells, ::testing::Values(kBinary, kOpenXml), engineName);
 
 }  // namespace
 }  // namespace quire

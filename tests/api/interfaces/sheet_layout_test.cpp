@@ -5,54 +5,63 @@
 namespace quire {
 namespace {
 
-class SheetLayout : public BinaryBookTest {
-protected:
-    void SetUp() override {
-        BinaryBookTest::SetUp();
-        sheet = addSheet(L"Layout");
-    }
-    ISheet* sheet = nullptr;
-};
+using SheetLayout = SheetTest<BookTest>;
+using BinarySheetLayout = SheetTest<BinaryBookTest>;
 
-TEST_F(SheetLayout, RowHeightsAreKeptInTwentiethsUpTo410Points) {
-    EXPECT_DOUBLE_EQ(sheet->rowHeight(3), 12.75);
+TEST_P(SheetLayout, RowHeightsAndHiddenRows) {
+    EXPECT_DOUBLE_EQ(sheet->rowHeight(3), engine().defaultRowHeight);
     EXPECT_TRUE(sheet->setRow(3, 410, nullptr, false));
     EXPECT_DOUBLE_EQ(sheet->rowHeight(3), 410);
-    EXPECT_FALSE(sheet->setRow(3, 410.05, nullptr, false));
-    EXPECT_EQ(message(), "height is too big");
-    EXPECT_FALSE(sheet->setRow(65536, 10, nullptr, false));
-    EXPECT_EQ(message(), "row must be in range 0-65535");
+    EXPECT_FALSE(sheet->setRow(engine().lastRow + 1, 10, nullptr, false));
+    EXPECT_EQ(message(), engine().rowRange);
     EXPECT_TRUE(sheet->setRow(4, 20, nullptr, true));
     EXPECT_TRUE(sheet->rowHidden(4));
     EXPECT_TRUE(sheet->setRowHidden(4, false));
     EXPECT_FALSE(sheet->rowHidden(4));
-    EXPECT_EQ(sheet->rowHeightPx(4), 27);
+    EXPECT_EQ(sheet->rowHeightPx(4), engine().rowHeightPxOf20Points);
 }
 
-TEST_F(SheetLayout, ColumnRangesSplitWhereTheyAreChanged) {
+// Open XML rows take any height.
+TEST_F(BinarySheetLayout, RowHeightsAreKeptInTwentiethsUpTo410Points) {
+    EXPECT_FALSE(sheet->setRow(3, 410.05, nullptr, false));
+    EXPECT_EQ(message(), "height is too big");
+}
+
+TEST_P(SheetLayout, ColumnRangesSplitWhereTheyAreChanged) {
+    const double tolerance = engine().widthTolerance;
     EXPECT_TRUE(sheet->setCol(0, 9, 20, nullptr, false));
     EXPECT_TRUE(sheet->setCol(3, 4, 5, nullptr, true));
-    EXPECT_DOUBLE_EQ(sheet->colWidth(2), 20);
-    EXPECT_DOUBLE_EQ(sheet->colWidth(3), 5);
-    EXPECT_DOUBLE_EQ(sheet->colWidth(5), 20);
+    EXPECT_NEAR(sheet->colWidth(2), 20, tolerance);
+    EXPECT_NEAR(sheet->colWidth(3), 5, tolerance);
+    EXPECT_DOUBLE_EQ(sheet->colWidth(5), sheet->colWidth(2));
     EXPECT_TRUE(sheet->colHidden(4));
     EXPECT_FALSE(sheet->colHidden(5));
     EXPECT_DOUBLE_EQ(sheet->colWidth(20), 8.43);
     EXPECT_FALSE(sheet->setCol(5, 4, 10, nullptr, false));
     EXPECT_EQ(message(), "colLast must be greater than or equal to colFirst");
-    EXPECT_FALSE(sheet->setCol(0, 256, 10, nullptr, false));
-    EXPECT_EQ(message(), "colLast must be in range 0-255");
+    EXPECT_FALSE(sheet->setCol(0, engine().lastCol + 1, 10, nullptr, false));
+    EXPECT_EQ(message(), engine().colLastRange);
     EXPECT_TRUE(sheet->setColHidden(30, true));
     EXPECT_TRUE(sheet->colHidden(30));
     EXPECT_GT(sheet->colWidthPx(0), sheet->colWidthPx(3));
 }
 
-TEST_F(SheetLayout, MergesAreCheckedAndFoundByCell) {
+TEST_P(SheetLayout, MergesAreCheckedAndFoundByCell) {
     EXPECT_FALSE(sheet->setMerge(2, 1, 0, 0));
     EXPECT_EQ(message(), "rowLast must be greater than or equal to rowFirst");
     EXPECT_EQ(sheet->mergeSize(), 0);
-    EXPECT_FALSE(sheet->setMerge(0, 1, 0, 256));
-    EXPECT_EQ(message(), "col must be in range 0-255");
+    const int lastRow = engine().lastRow, lastCol = engine().lastCol;
+    const struct { int rowFirst, rowLast, colFirst, colLast; const char* message; } outside[] = {
+        {0, 1, 0, lastCol + 1, engine().mergeColRange},
+        {0, 0, -1, 2, engine().colRange},
+        {-1, 2, 0, 0, engine().rowRange},
+        {0, lastRow + 1, 0, 0, engine().rowRange},
+    };
+    for (const auto& range : outside) {
+        EXPECT_FALSE(sheet->setMerge(range.rowFirst, range.rowLast, range.colFirst, range.colLast));
+        EXPECT_EQ(message(), range.message);
+    }
+    EXPECT_EQ(sheet->mergeSize(), 0);
     EXPECT_TRUE(sheet->setMerge(1, 2, 1, 3));
     int rf, rl, cf, cl;
     EXPECT_TRUE(sheet->getMerge(2, 3, &rf, &rl, &cf, &cl));
@@ -66,7 +75,8 @@ TEST_F(SheetLayout, MergesAreCheckedAndFoundByCell) {
     EXPECT_EQ(sheet->mergeSize(), 0);
 }
 
-TEST_F(SheetLayout, PageBreaksAreUniqueAndLimited) {
+// Page breaks, panes and outline groups of Open XML sheets are not built yet.
+TEST_F(BinarySheetLayout, PageBreaksAreUniqueAndLimited) {
     EXPECT_TRUE(sheet->setHorPageBreak(10, true));
     EXPECT_FALSE(sheet->setHorPageBreak(10, true));
     EXPECT_EQ(message(), "pagebreak already exists");
@@ -85,7 +95,7 @@ TEST_F(SheetLayout, PageBreaksAreUniqueAndLimited) {
     EXPECT_EQ(message(), "index is out of range");
 }
 
-TEST_F(SheetLayout, SplitPanes) {
+TEST_F(BinarySheetLayout, SplitPanes) {
     int row = -1, col = -1;
     EXPECT_FALSE(sheet->splitInfo(&row, &col));
     EXPECT_EQ(message(), "worksheet is not splitted");
@@ -95,7 +105,7 @@ TEST_F(SheetLayout, SplitPanes) {
     EXPECT_EQ(col, 1);
 }
 
-TEST_F(SheetLayout, OutlineGroupsNestButDoNotCross) {
+TEST_F(BinarySheetLayout, OutlineGroupsNestButDoNotCross) {
     EXPECT_TRUE(sheet->groupRows(2, 10, false));
     EXPECT_TRUE(sheet->groupRows(3, 5, false));
     EXPECT_FALSE(sheet->groupRows(8, 12, false));
@@ -112,7 +122,7 @@ TEST_F(SheetLayout, OutlineGroupsNestButDoNotCross) {
     EXPECT_FALSE(sheet->groupSummaryBelow());
 }
 
-TEST_F(SheetLayout, InsertingAndRemovingRowsShiftsCellsAndMerges) {
+TEST_P(SheetLayout, InsertingAndRemovingRowsShiftsCellsAndMerges) {
     sheet->writeNum(0, 0, 1, nullptr);
     sheet->writeNum(5, 0, 6, nullptr);
     sheet->setMerge(5, 6, 0, 1);
@@ -127,48 +137,62 @@ TEST_F(SheetLayout, InsertingAndRemovingRowsShiftsCellsAndMerges) {
     EXPECT_TRUE(sheet->removeRow(0, 1, true));
     EXPECT_EQ(sheet->readNum(5, 0, nullptr), 6);
     EXPECT_EQ(sheet->cellType(0, 0), CellTypeEmpty);
+    EXPECT_EQ(sheet->lastRow(), 6);
     EXPECT_TRUE(sheet->removeRow(5, 6, true));
     EXPECT_EQ(sheet->mergeSize(), 0);
     EXPECT_FALSE(sheet->insertRow(3, 2, true));
     EXPECT_EQ(message(), "rowLast must be greater than or equal to rowFirst");
-    EXPECT_FALSE(sheet->insertRow(0, 65536, true));
-    EXPECT_EQ(message(), "rowLast must be in range 0-65535");
+    EXPECT_FALSE(sheet->insertRow(0, engine().lastRow + 1, true));
+    EXPECT_EQ(message(), engine().rowLastRange);
 }
 
-TEST_F(SheetLayout, RowsPushedPastTheEndAreDropped) {
-    sheet->writeNum(65535, 0, 1, nullptr);
-    sheet->writeNum(65534, 0, 2, nullptr);
+TEST_P(SheetLayout, RowsPushedPastTheEndAreDropped) {
+    const int lastRow = engine().lastRow;
+    sheet->writeNum(lastRow, 0, 1, nullptr);
+    sheet->writeNum(lastRow - 1, 0, 2, nullptr);
     EXPECT_TRUE(sheet->insertRow(0, 0, true));
-    EXPECT_EQ(sheet->readNum(65535, 0, nullptr), 2);
-    EXPECT_EQ(sheet->lastRow(), 65536);
+    EXPECT_EQ(sheet->readNum(lastRow, 0, nullptr), 2);
+    EXPECT_EQ(sheet->lastRow(), lastRow + 1);
 }
 
-TEST_F(SheetLayout, InsertingAndRemovingColumnsShiftsCells) {
+TEST_P(SheetLayout, InsertingAndRemovingColumnsShiftsCells) {
     sheet->writeStr(0, 2, L"c", nullptr, 2);
     sheet->writeStr(0, 5, L"f", nullptr, 2);
-    sheet->setCol(5, 5, 30, nullptr, false);
     EXPECT_TRUE(sheet->insertCol(0, 1, true));
     EXPECT_EQ(std::wstring(sheet->readStr(0, 4, nullptr)), L"c");
     EXPECT_EQ(std::wstring(sheet->readStr(0, 7, nullptr)), L"f");
-    EXPECT_DOUBLE_EQ(sheet->colWidth(7), 30);
     EXPECT_TRUE(sheet->removeCol(4, 4, true));
     EXPECT_EQ(std::wstring(sheet->readStr(0, 6, nullptr)), L"f");
-    EXPECT_DOUBLE_EQ(sheet->colWidth(6), 30);
+    EXPECT_EQ(sheet->cellType(0, 4), CellTypeEmpty);
     EXPECT_FALSE(sheet->removeCol(-1, 2, true));
-    EXPECT_EQ(message(), "colFirst must be in range 0-255");
+    EXPECT_EQ(message(), engine().colFirstRange);
 }
 
-TEST_F(SheetLayout, ClearRemovesTheRectangleOnly) {
+// Open XML columns keep their widths where they are.
+TEST_F(BinarySheetLayout, ColumnWidthsMoveWithTheirColumns) {
+    sheet->setCol(5, 5, 30, nullptr, false);
+    EXPECT_TRUE(sheet->insertCol(0, 1, true));
+    EXPECT_DOUBLE_EQ(sheet->colWidth(7), 30);
+    EXPECT_TRUE(sheet->removeCol(4, 4, true));
+    EXPECT_DOUBLE_EQ(sheet->colWidth(6), 30);
+}
+
+TEST_P(SheetLayout, ClearRemovesTheRectangleOnly) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) sheet->writeNum(r, c, r * 10 + c, nullptr);
+    sheet->setMerge(0, 1, 0, 1);
+    sheet->setMerge(3, 3, 0, 1);
     sheet->clear(1, 2, 1, 2);
     EXPECT_EQ(sheet->cellType(1, 1), CellTypeEmpty);
     EXPECT_EQ(sheet->cellType(2, 2), CellTypeEmpty);
     EXPECT_EQ(sheet->readNum(1, 3, nullptr), 13);
     EXPECT_EQ(sheet->readNum(3, 1, nullptr), 31);
+    EXPECT_EQ(sheet->mergeSize(), engine().clearKeepsMerges ? 2 : 1);  // else the ranges it cuts go
     sheet->clear(2, 1, 0, 0);
     EXPECT_EQ(message(), "rowLast must be greater than or equal to rowFirst");
 }
+
+INSTANTIATE_TEST_SUITE_P(, SheetLayout, ::testing::Values(kBinary, kOpenXml), engineName);
 
 }  // namespace
 }  // namespace quire

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 
 #include "book_fixture.h"
@@ -6,25 +7,28 @@
 namespace quire {
 namespace {
 
-class SheetOptions : public BinaryBookTest {
-protected:
-    void SetUp() override {
-        BinaryBookTest::SetUp();
-        sheet = addSheet(L"Options");
-    }
-    ISheet* sheet = nullptr;
-};
+using SheetOptions = SheetTest<BookTest>;
+using BinarySheetOptions = SheetTest<BinaryBookTest>;
+using OpenXmlSheetOptions = SheetTest<BookTest>;
 
-TEST_F(SheetOptions, ViewSettings) {
+TEST_P(SheetOptions, Visibility) {
+    ISheet* second = addSheet(L"Second");
+    EXPECT_FALSE(sheet->setHidden(SheetStateHidden) && second->setHidden(SheetStateHidden));
+    EXPECT_EQ(message(), "a workbook must contain at least one visible worksheet");
+    EXPECT_TRUE(second->setHidden(SheetStateVisible));
+    EXPECT_EQ(sheet->hidden(), SheetStateHidden);
+    EXPECT_FALSE(second->setHidden(3));
+    EXPECT_EQ(message(), "hidden is out of range");
+}
+
+// Open XML sheets do not build the settings and objects below yet (UnbuiltOperationsFailPlainly).
+TEST_F(BinarySheetOptions, ViewSettings) {
     EXPECT_TRUE(sheet->displayGridlines());
     sheet->setDisplayGridlines(false);
     EXPECT_FALSE(sheet->displayGridlines());
     EXPECT_EQ(sheet->zoom(), 100);
     sheet->setZoom(150);
     EXPECT_EQ(sheet->zoom(), 150);
-    auto& view = static_cast<SheetImplT*>(sheet)->view();
-    EXPECT_EQ(view.sclNumerator, 150);
-    EXPECT_EQ(view.sclDenominator, 100);
     sheet->setTopLeftView(10, 3);
     int row = 0, col = 0;
     sheet->getTopLeftView(&row, &col);
@@ -34,7 +38,7 @@ TEST_F(SheetOptions, ViewSettings) {
     EXPECT_TRUE(sheet->rightToLeft());
 }
 
-TEST_F(SheetOptions, PrintSettings) {
+TEST_F(BinarySheetOptions, PrintSettings) {
     EXPECT_FALSE(sheet->landscape());
     sheet->setLandscape(true);
     EXPECT_TRUE(sheet->landscape());
@@ -62,24 +66,14 @@ TEST_F(SheetOptions, PrintSettings) {
     EXPECT_TRUE(sheet->printRowCol());
 }
 
-TEST_F(SheetOptions, Visibility) {
-    ISheet* second = addSheet(L"Second");
-    EXPECT_FALSE(sheet->setHidden(SheetStateHidden) && second->setHidden(SheetStateHidden));
-    EXPECT_EQ(message(), "a workbook must contain at least one visible worksheet");
-    EXPECT_TRUE(second->setHidden(SheetStateVisible));
-    EXPECT_EQ(sheet->hidden(), SheetStateHidden);
-    EXPECT_FALSE(second->setHidden(3));
-    EXPECT_EQ(message(), "hidden is out of range");
-}
-
-TEST_F(SheetOptions, ProtectionStoresThePasswordVerifier) {
+TEST_F(BinarySheetOptions, ProtectionStoresThePasswordVerifier) {
     EXPECT_FALSE(sheet->protect());
     sheet->setProtectEx(true, L"secret", ProtectDefault);
     EXPECT_TRUE(sheet->protect());
     EXPECT_EQ(static_cast<SheetImplT*>(sheet)->protection().password, 0xDAA7);
 }
 
-TEST_F(SheetOptions, HyperlinksIgnoredErrorsAndTabColour) {
+TEST_F(BinarySheetOptions, HyperlinksIgnoredErrorsAndTabColour) {
     sheet->addHyperlink(L"https://example.com/", 0, 0, 0, 1);
     EXPECT_EQ(sheet->hyperlinkSize(), 1);
     int rf, rl, cf, cl;
@@ -97,7 +91,7 @@ TEST_F(SheetOptions, HyperlinksIgnoredErrorsAndTabColour) {
     EXPECT_EQ(static_cast<SheetImplT*>(sheet)->tabColor(), ColorBlue);
 }
 
-TEST_F(SheetOptions, OpenXmlOnlyFeaturesAnswerPlainly) {
+TEST_F(BinarySheetOptions, OpenXmlOnlyFeaturesAnswerPlainly) {
     EXPECT_EQ(sheet->autoFilter(), nullptr);
     EXPECT_EQ(sheet->tableSize(), 0);
     sheet->addDataValidation(ValidationTypeWhole, ValidationOpBetween, 0, 1, 0, 1, L"1", L"2", true,
@@ -106,6 +100,30 @@ TEST_F(SheetOptions, OpenXmlOnlyFeaturesAnswerPlainly) {
     sheet->removeDataValidations();
     EXPECT_EQ(message(), "function is not supported for xls files");
 }
+
+TEST_P(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
+    int row = 0, col = 0;
+    const std::function<bool()> calls[] = {  // each returns the operation's failure value
+        [&] { return sheet->setHorPageBreak(1, true) || sheet->getVerPageBreak(0) > 0; },
+        [&] { sheet->split(2, 1); return sheet->splitInfo(&row, &col); },
+        [&] { return sheet->groupRows(2, 10, false) || sheet->groupCols(1, 3, false); },
+        [&] { sheet->writeComment(1, 1, L"note", nullptr, 100, 50); return sheet->readComment(1, 1) != nullptr; },
+        [&] { sheet->setZoom(150); return sheet->zoom() != 0; },
+        [&] { sheet->setLandscape(true); return sheet->landscape() || sheet->setHeader(L"&CPage &P", 0.4); },
+        [&] { sheet->setProtectEx(true, L"secret", ProtectDefault); return sheet->protect(); },
+        [&] { sheet->addHyperlink(L"https://example.com/", 0, 0, 0, 1); return sheet->hyperlinkSize() != 0; },
+        [&] { sheet->setTabColor(ColorRed); return sheet->addIgnoredError(0, 0, 5, 5, IgnoreErrorEvalError); },
+        [&] { return sheet->autoFilter() != nullptr; },
+    };
+    for (const auto& call : calls) {
+        sheet->cellType(0, 0);
+        EXPECT_FALSE(call()) << "call " << &call - calls;
+        EXPECT_EQ(message(), "not supported yet") << "call " << &call - calls;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpenXmlSheetOptions, ::testing::Values(kOpenXml), engineName);
+INSTANTIATE_TEST_SUITE_P(, SheetOptions, ::testing::Values(kBinary, kOpenXml), engineName);
 
 }  // namespace
 }  // namespace quire

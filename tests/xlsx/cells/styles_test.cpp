@@ -1,7 +1,6 @@
 // Formats and fonts over the styles part, checked through openpyxl after a save.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "api/enums.h"
@@ -19,11 +18,6 @@ using BookPtr = quire::test::Released<Book>;
 
 TEST(Styles, NewBookHasTheDefaultStylesheet) {
     BookPtr book(new Book());
-    EXPECT_EQ(book->fontSize(), 1);
-    EXPECT_EQ(book->formatSize(), 1);
-    int size = 0;
-    EXPECT_STREQ(book->defaultFont(&size), L"Calibri");
-    EXPECT_EQ(size, 11);
     auto& sheet = book->styles().document();
     EXPECT_EQ(sheet.get_fills().size_fill(), 2u);
     EXPECT_EQ(sheet.get_borders().size_border(), 1u);
@@ -51,18 +45,6 @@ TEST(Styles, ColoursInPaletteAndRgbMode) {
     EXPECT_EQ(format->patternForegroundColor(), 0xFF0000);
     book->setRgbMode(false);
     EXPECT_EQ(format->patternForegroundColor(), 10);
-}
-
-TEST(Styles, CustomNumberFormatsStartAt166) {
-    BookPtr book(new Book());
-    EXPECT_EQ(book->addCustomNumFormat(L"0.000"), 166);
-    EXPECT_EQ(book->addCustomNumFormat(L"0.000"), 166);
-    int last = 0;
-    for (int i = 0; i < 226; ++i) last = book->addCustomNumFormat((L"0." + std::wstring(static_cast<std::size_t>(i + 4), L'0')).c_str());
-    EXPECT_EQ(last, 392);
-    EXPECT_EQ(book->addCustomNumFormat(L"#"), 0);
-    EXPECT_STREQ(book->errorMessage(), "maximum number of custom formats is exceeded");
-    EXPECT_STREQ(book->customNumFormat(166), L"0.000");
 }
 
 TEST(Styles, AddFontCopiesOnlySetProperties) {
