@@ -13,6 +13,7 @@
 #include "corpus.h"
 #include "external_tools.h"
 #include "released.h"
+#include "written_book.h"
 
 namespace quire::test {
 namespace {
@@ -26,50 +27,7 @@ protected:
         dir_ = makeTempDir("quire-xls-");
         path_ = dir_ + "/written.xls";
         BookPtr book(createBinaryBook());
-        ISheet* data = book->addSheet(L"Data", nullptr);
-        ISheet* text = book->addSheet(L"Text \u00E9\u00E8 \u4E2D\u6587", nullptr);
-        book->addSheet(L"Empty", nullptr);
-
-        IFormat* date = book->addFormat(nullptr);
-        date->setNumFormat(NumformatDate);
-        IFormat* custom = book->addFormat(nullptr);
-        custom->setNumFormat(book->addCustomNumFormat(L"0.000"));
-        IFont* boldFont = book->addFont(nullptr);
-        boldFont->setBold(true);
-        boldFont->setItalic(true);
-        boldFont->setSize(14);
-        boldFont->setName(L"Liberation Serif");
-        IFormat* styled = book->addFormat(nullptr);
-        styled->setFont(boldFont);
-        styled->setFillPattern(FillPatternSolid);
-        styled->setPatternForegroundColor(ColorYellow);
-        styled->setBorder(BorderStyleThin);
-        styled->setBorderColor(ColorRed);
-        styled->setAlignH(AlignHCenter);
-        styled->setWrap(true);
-
-        data->writeNum(0, 0, 42, nullptr);
-        data->writeNum(0, 1, -0.1, nullptr);
-        data->writeNum(0, 2, 1e300, nullptr);
-        data->writeNum(0, 3, 123456789.125, custom);
-        data->writeNum(1, 0, book->datePack(2024, 2, 29, 0, 0, 0, 0), date);
-        data->writeBool(1, 1, true, nullptr, ErrorTypeNoError);
-        data->writeBool(1, 2, false, nullptr, ErrorTypeNoError);
-        data->writeError(1, 3, ErrorTypeDiv0, nullptr);
-        data->writeError(1, 4, ErrorTypeNA, nullptr);
-        data->writeStr(2, 0, L"styled", styled, 2);
-        data->writeNum(200, 100, 7, nullptr);
-        data->setMerge(4, 5, 0, 2);
-        data->setCol(0, 0, 20, nullptr, false);
-        data->setRow(2, 30, nullptr, false);
-
-        text->writeStr(0, 0, L"plain", nullptr, 2);
-        text->writeStr(1, 0, L"caf\u00E9 \u00FCber \u4E2D\u6587 \U0001F600", nullptr, 2);
-        text->writeStr(2, 0, L"line one\nline two", nullptr, 2);
-        text->writeStr(3, 0, L"plain", nullptr, 2);
-        text->writeStr(4, 0, L"", nullptr, 2);
-        for (int i = 0; i < 3000; ++i)  // enough text to need CONTINUE records in the string table
-            text->writeStr(10 + i, 1, (L"string number " + std::to_wstring(i)).c_str(), nullptr, 2);
+        fillWrittenBook(*book);
         ok_ = book->save(std::wstring(path_.begin(), path_.end()).c_str(), false);
         message_ = book->errorMessage();
     }
@@ -88,7 +46,7 @@ import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 print("sheets", "|".join(book.sheet_names()))
 data = book.sheet_by_index(0)
-for r, c in [(0, 0), (0, 1), (0, 2), (0, 3), (1, 0), (1, 1), (1, 2), (1, 3), (1, 4), (2, 0), (200, 100)]:
+for r, c in [(0, 0), (0, 1), (0, 2), (0, 3), (1, 0), (1, 1), (1, 2), (1, 3), (1, 4), (2, 0), (3, 0), (3, 1), (3, 2), (200, 100)]:
     cell = data.cell(r, c)
     xf = book.xf_list[cell.xf_index]
     print("cell", r, c, cell.ctype, repr(cell.value), book.format_map[xf.format_key].format_str)
@@ -102,7 +60,7 @@ print("merged", data.merged_cells)
 print("colwidth", data.colinfo_map[0].width)
 print("rowheight", data.rowinfo_map[2].height)
 text = book.sheet_by_index(1)
-for r in range(5):
+for r in range(6):
     print("text", r, repr(text.cell_value(r, 0)))
 print("count", text.nrows, text.cell_value(3009, 1))
 )PY";
@@ -113,8 +71,8 @@ TEST_F(XlsWrittenFile, XlrdReadsTheValuesFormatsAndStyles) {
     writeFile(script, kXlrdScript);
     std::string output;
     ASSERT_EQ(runCommand(systemPython() + " " + shellQuote(script) + " " + shellQuote(path_), &output), 0) << output;
-    const char* expected[] = {
-        "sheets Data|Text \xC3\xA9\xC3\xA8 \xE4\xB8\xAD\xE6\x96\x87|Empty",
+    const std::string expected[] = {
+        std::string("sheets Data|") + kTextSheetUtf8 + "|Empty",
         "cell 0 0 2 42.0 General",
         "cell 0 1 2 -0.1 General",
         "cell 0 2 2 1e+300 General",
@@ -125,6 +83,9 @@ TEST_F(XlsWrittenFile, XlrdReadsTheValuesFormatsAndStyles) {
         "cell 1 3 5 7 General",
         "cell 1 4 5 42 General",
         "cell 2 0 1 'styled' General",
+        "cell 3 0 2 84.0 General",
+        "cell 3 1 1 'abcd' General",
+        "cell 3 2 4 1 General",
         "cell 200 100 2 7.0 General",
         "font Liberation Serif 700 1 280",
         "fill 1 13",
@@ -134,64 +95,31 @@ TEST_F(XlsWrittenFile, XlrdReadsTheValuesFormatsAndStyles) {
         "colwidth 5120",
         "rowheight 600",
         "text 0 'plain'",
-        "text 1 'caf\xC3\xA9 \xC3\xBC" "ber \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80'",
+        std::string("text 1 '") + kUnicodeText + "'",
         "text 2 'line one\\nline two'",
         "text 3 'plain'",
         "text 4 ''",
+        "text 5 '<&> \"quoted\" \\'single\\''",
         "count 3010 string number 2999",
     };
-    for (const char* line : expected) EXPECT_NE(output.find(line), std::string::npos) << "missing: " << line << "\n" << output;
-}
-
-// Exported sheets by name, each with the empty cells at the ends of its lines cut off.
-std::map<std::string, std::string> csvFiles(const std::string& dir, const std::string& prefix) {
-    std::map<std::string, std::string> files;
-    std::string listing;
-    runCommand("ls " + shellQuote(dir), &listing);
-    std::istringstream lines(listing);
-    std::string name;
-    while (std::getline(lines, name)) {
-        if (name.rfind(prefix, 0) != 0 || name.size() < 4 || name.substr(name.size() - 4) != ".csv") continue;
-        std::istringstream content(readFile(dir + "/" + name));
-        std::string line, trimmed;
-        while (std::getline(content, line)) {
-            while (!line.empty() && line.back() == ',') line.pop_back();
-            trimmed += line + "\n";
-        }
-        files[name.substr(prefix.size(), name.size() - prefix.size() - 4)] = trimmed;
-    }
-    return files;
-}
-
-// The first line's fields as numbers: programs print the same double in different ways.
-std::vector<double> firstLineNumbers(const std::string& csv) {
-    std::vector<double> numbers;
-    std::istringstream fields(csv.substr(0, csv.find('\n')));
-    std::string field;
-    while (std::getline(fields, field, ',')) numbers.push_back(std::strtod(field.c_str(), nullptr));
-    return numbers;
+    for (const std::string& line : expected) EXPECT_NE(output.find(line), std::string::npos) << "missing: " << line << "\n" << output;
 }
 
 const std::vector<double> kFirstLine = {42, -0.1, 1e300, 123456789.125};
 
 TEST_F(XlsWrittenFile, LibreOfficeReadsEverySheet) {
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
-    std::string out = makeTempDir("quire-lo-");
-    std::string command = "cd " + shellQuote(out) + " && HOME=" + shellQuote(out) +
-                          " timeout 300 soffice --headless --norestore --convert-to "
-                          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' "
-                          "--outdir " + shellQuote(out) + " " + shellQuote(path_);
     std::string output;
-    ASSERT_EQ(runCommand(command, &output), 0) << output;
-    auto sheets = csvFiles(out, "written-");
+    auto sheets = libreOfficeSheets(path_, output);
     ASSERT_EQ(sheets.size(), 3u) << output;
     const std::string& data = sheets["Data"];
-    EXPECT_EQ(firstLineNumbers(data), kFirstLine) << data;
+    EXPECT_EQ(lineNumbers(data, 0), kFirstLine) << data;
     // Raw export prints booleans as numbers.
     EXPECT_NE(data.find("02/29/2024,1,0,#DIV/0!,#N/A"), std::string::npos) << data;
     EXPECT_NE(data.find("styled"), std::string::npos);
-    const std::string& text = sheets["Text \xC3\xA9\xC3\xA8 \xE4\xB8\xAD\xE6\x96\x87"];
-    EXPECT_NE(text.find("caf\xC3\xA9 \xC3\xBC" "ber \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80"), std::string::npos) << text;
+    EXPECT_NE(data.find("\n84,abcd,"), std::string::npos) << data;
+    const std::string& text = sheets[kTextSheetUtf8];
+    EXPECT_NE(text.find(kUnicodeText), std::string::npos) << text;
     EXPECT_NE(text.find("\"line one\nline two\""), std::string::npos);
     EXPECT_NE(text.find(",string number 2999"), std::string::npos);
     EXPECT_TRUE(sheets.count("Empty"));
@@ -199,17 +127,15 @@ TEST_F(XlsWrittenFile, LibreOfficeReadsEverySheet) {
 
 TEST_F(XlsWrittenFile, GnumericReadsEverySheet) {
     if (!haveProgram("ssconvert")) GTEST_SKIP() << "Gnumeric is not installed";
-    std::string out = makeTempDir("quire-gnumeric-");
     std::string output;
-    ASSERT_EQ(runCommand("timeout 120 ssconvert -S " + shellQuote(path_) + " " + shellQuote(out + "/g-%s.csv"), &output), 0)
-        << output;
-    auto sheets = csvFiles(out, "g-");
+    auto sheets = gnumericSheets(path_, output);
     ASSERT_EQ(sheets.size(), 3u) << output;
     const std::string& data = sheets["Data"];
-    EXPECT_EQ(firstLineNumbers(data), kFirstLine) << data;
+    EXPECT_EQ(lineNumbers(data, 0), kFirstLine) << data;
     EXPECT_NE(data.find("2024/02/29,TRUE,FALSE,#DIV/0!,#N/A"), std::string::npos) << data;
-    const std::string& text = sheets["Text \xC3\xA9\xC3\xA8 \xE4\xB8\xAD\xE6\x96\x87"];
-    EXPECT_NE(text.find("caf\xC3\xA9 \xC3\xBC" "ber \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80"), std::string::npos) << text;
+    EXPECT_NE(data.find("\n84,abcd,TRUE\n"), std::string::npos) << data;
+    const std::string& text = sheets[kTextSheetUtf8];
+    EXPECT_NE(text.find(kUnicodeText), std::string::npos) << text;
 }
 
 TEST_F(XlsWrittenFile, LoadsBackWithTheSameCells) {
@@ -229,11 +155,16 @@ TEST_F(XlsWrittenFile, LoadsBackWithTheSameCells) {
     EXPECT_EQ(std::wstring(format->font()->name()), L"Liberation Serif");
     EXPECT_EQ(format->patternForegroundColor(), ColorYellow);
     EXPECT_EQ(format->borderLeftColor(), ColorRed);
+    EXPECT_TRUE(data->isFormula(3, 0));
+    EXPECT_EQ(std::wstring(data->readFormula(3, 0, nullptr)), L"A1*2");
+    EXPECT_EQ(data->readNum(3, 0, nullptr), 84);
     EXPECT_EQ(data->mergeSize(), 1);
     EXPECT_DOUBLE_EQ(data->colWidth(0), 20);
     EXPECT_DOUBLE_EQ(data->rowHeight(2), 30);
     ISheet* text = written->getSheet(1);
+    EXPECT_EQ(std::wstring(text->name()), kTextSheet);
     EXPECT_EQ(std::wstring(text->readStr(1, 0, nullptr)), L"caf\u00E9 \u00FCber \u4E2D\u6587 \U0001F600");
+    EXPECT_EQ(std::wstring(text->readStr(5, 0, nullptr)), L"<&> \"quoted\" 'single'");
     EXPECT_EQ(text->lastRow(), 3010);
 }
 
