@@ -132,9 +132,11 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu inputs, %zu bytes, %.2f s processor time; baseline %.1f MB\n", all.size(), totalBytes,
                 totalSeconds, baseline / 1024.0);
-    printWorst("peak memory above baseline per input byte (inputs counted as 16 KiB at least):", all,
-               [](const Measure& m) { return m.peakKilobytes * 1024.0 / countedBytes(m); }, "B/B ", top);
-    printWorst("processor time per input byte (inputs counted as 16 KiB at least):", all,
-               [](const Measure& m) { return m.cpuSeconds * 1e6 / countedBytes(m); }, "us/B", top);
+    printWorst(
+        "peak memory above baseline per input byte (inputs counted as 16 KiB at least):", all,
+        [](const Measure& m) { return m.peakKilobytes * 1024.0 / countedBytes(m); }, "B/B ", top);
+    printWorst(
+        "processor time per input byte (inputs counted as 16 KiB at least):", all,
+        [](const Measure& m) { return m.cpuSeconds * 1e6 / countedBytes(m); }, "us/B", top);
     return 0;
 }

@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto start = std::chrono::steady_clock::now();
-    int status = std::strcmp(argv[1], "write") == 0 ? writeBook(argv[2])
-                                                    : readBook(argv[2], std::strcmp(argv[1], "read") == 0);
+    int status =
+        std::strcmp(argv[1], "write") == 0 ? writeBook(argv[2]) : readBook(argv[2], std::strcmp(argv[1], "read") == 0);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("quire %s: %.3f s (cpu %.3f s), peak %.1f MB\n", argv[1], seconds, cpuSeconds(),
                 peakKilobytes() / 1024.0);

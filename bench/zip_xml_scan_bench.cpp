@@ -32,9 +32,7 @@ constexpr const char* kSheetPart = "xl/worksheets/sheet1.xml";
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double megabytesPerSecond(std::size_t bytes, double seconds) {
     return seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0;
@@ -57,10 +55,9 @@ std::pair<const unsigned char*, std::size_t> deflatedData(const std::string& fil
     if (offset + quire::zip::CZipFileHeader::localFixedSize > file.size())
         throw std::runtime_error("local header outside the file");
     const unsigned char* local = base + offset;
-    const std::size_t dataOffset = offset + quire::zip::CZipFileHeader::localFixedSize +
-                                   littleEndian16(local + 26) + littleEndian16(local + 28);
-    if (dataOffset + entry.compressedSize > file.size())
-        throw std::runtime_error("entry data outside the file");
+    const std::size_t dataOffset =
+        offset + quire::zip::CZipFileHeader::localFixedSize + littleEndian16(local + 26) + littleEndian16(local + 28);
+    if (dataOffset + entry.compressedSize > file.size()) throw std::runtime_error("entry data outside the file");
     return {base + dataOffset, static_cast<std::size_t>(entry.compressedSize)};
 }
 
@@ -91,25 +88,19 @@ ScanCounts scan(const std::string& xml) {
     lmx::c_xml scanner(xml.data(), xml.size());
     for (;;) {
         switch (scanner.next()) {
-        case lmx::xml_event::start_element:
-            ++counts.elements;
-            counts.attributes += scanner.attributes().size();
-            for (const lmx::c_xml_attribute& attribute : scanner.attributes())
-                counts.attributeBytes += attribute.value.size();
-            break;
-        case lmx::xml_event::text:
-            counts.textBytes += scanner.text().size();
-            break;
-        case lmx::xml_event::end_element:
-            break;
-        case lmx::xml_event::end_document:
-            counts.ok = true;
-            return counts;
-        case lmx::xml_event::error:
-        case lmx::xml_event::none:
-            std::fprintf(stderr, "scan error at line %d:\n%s", scanner.line(),
-                         scanner.error().report().c_str());
-            return counts;
+            case lmx::xml_event::start_element:
+                ++counts.elements;
+                counts.attributes += scanner.attributes().size();
+                for (const lmx::c_xml_attribute& attribute : scanner.attributes())
+                    counts.attributeBytes += attribute.value.size();
+                break;
+            case lmx::xml_event::text: counts.textBytes += scanner.text().size(); break;
+            case lmx::xml_event::end_element: break;
+            case lmx::xml_event::end_document: counts.ok = true; return counts;
+            case lmx::xml_event::error:
+            case lmx::xml_event::none:
+                std::fprintf(stderr, "scan error at line %d:\n%s", scanner.line(), scanner.error().report().c_str());
+                return counts;
         }
     }
 }
@@ -178,18 +169,16 @@ int run(const std::string& path, int runs) {
         if (seconds < scanBest) scanBest = seconds;
     }
 
-    std::printf("sheet part: %zu bytes inflated from %zu (%.1f MB), best of %d\n", inflatedSize,
-                deflatedSize, inflatedSize / 1e6, runs);
-    std::printf("counts: %zu elements, %zu attributes (%zu value bytes), %zu text bytes\n",
-                counts.elements, counts.attributes, counts.attributeBytes, counts.textBytes);
-    std::printf("RESULT quire-inflate %.1f MB/s %.4f s\n", megabytesPerSecond(inflatedSize, inflateBest),
-                inflateBest);
+    std::printf("sheet part: %zu bytes inflated from %zu (%.1f MB), best of %d\n", inflatedSize, deflatedSize,
+                inflatedSize / 1e6, runs);
+    std::printf("counts: %zu elements, %zu attributes (%zu value bytes), %zu text bytes\n", counts.elements,
+                counts.attributes, counts.attributeBytes, counts.textBytes);
+    std::printf("RESULT quire-inflate %.1f MB/s %.4f s\n", megabytesPerSecond(inflatedSize, inflateBest), inflateBest);
     std::printf("RESULT zlib-inflate-warm %.1f MB/s %.4f s\n", megabytesPerSecond(inflatedSize, zlibWarmBest),
                 zlibWarmBest);
-    std::printf("RESULT zlib-inflate-fresh+crc %.1f MB/s %.4f s\n",
-                megabytesPerSecond(inflatedSize, zlibFreshBest), zlibFreshBest);
-    std::printf("RESULT quire-c_xml-scan %.1f MB/s %.4f s\n", megabytesPerSecond(inflatedSize, scanBest),
-                scanBest);
+    std::printf("RESULT zlib-inflate-fresh+crc %.1f MB/s %.4f s\n", megabytesPerSecond(inflatedSize, zlibFreshBest),
+                zlibFreshBest);
+    std::printf("RESULT quire-c_xml-scan %.1f MB/s %.4f s\n", megabytesPerSecond(inflatedSize, scanBest), scanBest);
     return 0;
 }
 

@@ -23,16 +23,14 @@ static void printCell(SheetHandle sheet, int row, int col) {
             printf("  row %d col %d: string \"%ls\"\n", row, col, qrSheetReadStrW(sheet, row, col, &format));
             break;
         case CellTypeBoolean:
-            printf("  row %d col %d: boolean %s\n", row, col, qrSheetReadBoolW(sheet, row, col, &format) ? "TRUE" : "FALSE");
+            printf("  row %d col %d: boolean %s\n", row, col,
+                   qrSheetReadBoolW(sheet, row, col, &format) ? "TRUE" : "FALSE");
             break;
         case CellTypeError:
             printf("  row %d col %d: error code 0x%02X\n", row, col, qrSheetReadErrorW(sheet, row, col));
             break;
-        case CellTypeBlank:
-            printf("  row %d col %d: blank with a format\n", row, col);
-            break;
-        default:
-            break;
+        case CellTypeBlank: printf("  row %d col %d: blank with a format\n", row, col); break;
+        default: break;
     }
 }
 
@@ -70,16 +68,14 @@ static int fillBook(BookHandle book) {
 }
 
 static void printBook(BookHandle book) {
-    printf("quire %X: %d sheets, %d formats, %d fonts\n", qrBookVersionW(book),
-           qrBookSheetCountW(book), qrBookFormatSizeW(book), qrBookFontSizeW(book));
+    printf("quire %X: %d sheets, %d formats, %d fonts\n", qrBookVersionW(book), qrBookSheetCountW(book),
+           qrBookFormatSizeW(book), qrBookFontSizeW(book));
     for (int i = 0; i < qrBookSheetCountW(book); ++i) {
         SheetHandle sheet = qrBookGetSheetW(book, i);
-        printf("sheet %d \"%ls\": rows %d-%d, columns %d-%d\n", i, qrSheetNameW(sheet),
-               qrSheetFirstRowW(sheet), qrSheetLastRowW(sheet) - 1, qrSheetFirstColW(sheet),
-               qrSheetLastColW(sheet) - 1);
+        printf("sheet %d \"%ls\": rows %d-%d, columns %d-%d\n", i, qrSheetNameW(sheet), qrSheetFirstRowW(sheet),
+               qrSheetLastRowW(sheet) - 1, qrSheetFirstColW(sheet), qrSheetLastColW(sheet) - 1);
         for (int row = qrSheetFirstRowW(sheet); row < qrSheetLastRowW(sheet); ++row)
-            for (int col = qrSheetFirstColW(sheet); col < qrSheetLastColW(sheet); ++col)
-                printCell(sheet, row, col);
+            for (int col = qrSheetFirstColW(sheet); col < qrSheetLastColW(sheet); ++col) printCell(sheet, row, col);
     }
     int year = 0, month = 0, day = 0;
     qrBookDateUnpackW(book, qrSheetReadNumW(qrBookGetSheetW(book, 0), 1, 2, 0), &year, &month, &day, 0, 0, 0, 0);
@@ -93,10 +89,8 @@ static int loadBack(BookHandle loaded, const wchar_t* fileName) {
     if (ok) {
         SheetHandle first = qrBookGetSheetW(loaded, 0);
         /* Each string result lives until the sheet's next one: print one at a time. */
-        printf("%ls loaded back: %d sheets, first \"%ls\"", fileName, qrBookSheetCountW(loaded),
-               qrSheetNameW(first));
-        printf(", A2 = \"%ls\", B2 = %g\n", qrSheetReadStrW(first, 1, 0, 0),
-               qrSheetReadNumW(first, 1, 1, 0));
+        printf("%ls loaded back: %d sheets, first \"%ls\"", fileName, qrBookSheetCountW(loaded), qrSheetNameW(first));
+        printf(", A2 = \"%ls\", B2 = %g\n", qrSheetReadStrW(first, 1, 0, 0), qrSheetReadNumW(first, 1, 1, 0));
         printBook(loaded);
     }
     qrBookReleaseW(loaded);

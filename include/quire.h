@@ -43,84 +43,190 @@ typedef struct quire_filter_column* FilterColumnHandle;
 /* ---- Enumerations (passed as int) ---- */
 
 enum Color {
-    ColorBlack = 8, ColorWhite = 9, ColorRed = 10, ColorBrightgreen = 11, ColorBlue = 12,
-    ColorYellow = 13, ColorPink = 14, ColorTurquoise = 15, ColorDarkred = 16, ColorGreen = 17,
-    ColorDarkblue = 18, ColorDarkyellow = 19, ColorViolet = 20, ColorTeal = 21, ColorGray25 = 22,
-    ColorGray50 = 23, ColorPeriwinkleCf = 24, ColorPlumCf = 25, ColorIvoryCf = 26,
-    ColorLightturquoiseCf = 27, ColorDarkpurpleCf = 28, ColorCoralCf = 29, ColorOceanblueCf = 30,
-    ColorIceblueCf = 31, ColorDarkblueCl = 32, ColorPinkCl = 33, ColorYellowCl = 34,
-    ColorTurquoiseCl = 35, ColorVioletCl = 36, ColorDarkredCl = 37, ColorTealCl = 38,
-    ColorBlueCl = 39, ColorSkyblue = 40, ColorLightturquoise = 41, ColorLightgreen = 42,
-    ColorLightyellow = 43, ColorPaleblue = 44, ColorRose = 45, ColorLavender = 46, ColorTan = 47,
-    ColorLightblue = 48, ColorAqua = 49, ColorLime = 50, ColorGold = 51, ColorLightorange = 52,
-    ColorOrange = 53, ColorBluegray = 54, ColorGray40 = 55, ColorDarkteal = 56, ColorSeagreen = 57,
-    ColorDarkgreen = 58, ColorOlivegreen = 59, ColorBrown = 60, ColorPlum = 61, ColorIndigo = 62,
+    ColorBlack = 8,
+    ColorWhite = 9,
+    ColorRed = 10,
+    ColorBrightgreen = 11,
+    ColorBlue = 12,
+    ColorYellow = 13,
+    ColorPink = 14,
+    ColorTurquoise = 15,
+    ColorDarkred = 16,
+    ColorGreen = 17,
+    ColorDarkblue = 18,
+    ColorDarkyellow = 19,
+    ColorViolet = 20,
+    ColorTeal = 21,
+    ColorGray25 = 22,
+    ColorGray50 = 23,
+    ColorPeriwinkleCf = 24,
+    ColorPlumCf = 25,
+    ColorIvoryCf = 26,
+    ColorLightturquoiseCf = 27,
+    ColorDarkpurpleCf = 28,
+    ColorCoralCf = 29,
+    ColorOceanblueCf = 30,
+    ColorIceblueCf = 31,
+    ColorDarkblueCl = 32,
+    ColorPinkCl = 33,
+    ColorYellowCl = 34,
+    ColorTurquoiseCl = 35,
+    ColorVioletCl = 36,
+    ColorDarkredCl = 37,
+    ColorTealCl = 38,
+    ColorBlueCl = 39,
+    ColorSkyblue = 40,
+    ColorLightturquoise = 41,
+    ColorLightgreen = 42,
+    ColorLightyellow = 43,
+    ColorPaleblue = 44,
+    ColorRose = 45,
+    ColorLavender = 46,
+    ColorTan = 47,
+    ColorLightblue = 48,
+    ColorAqua = 49,
+    ColorLime = 50,
+    ColorGold = 51,
+    ColorLightorange = 52,
+    ColorOrange = 53,
+    ColorBluegray = 54,
+    ColorGray40 = 55,
+    ColorDarkteal = 56,
+    ColorSeagreen = 57,
+    ColorDarkgreen = 58,
+    ColorOlivegreen = 59,
+    ColorBrown = 60,
+    ColorPlum = 61,
+    ColorIndigo = 62,
     ColorGray80 = 63,
-    ColorDefaultForeground = 64, ColorDefaultBackground = 65, ColorTooltip = 81,
-    ColorNone = 0x7F, ColorAuto = 0x7FFF
+    ColorDefaultForeground = 64,
+    ColorDefaultBackground = 65,
+    ColorTooltip = 81,
+    ColorNone = 0x7F,
+    ColorAuto = 0x7FFF
 };
 
 enum NumFormat {
-    NumformatGeneral = 0, NumformatNumber = 1, NumformatNumberD2 = 2, NumformatNumberSep = 3,
-    NumformatNumberSepD2 = 4, NumformatCurrencyNegbra = 5, NumformatCurrencyNegbraRed = 6,
-    NumformatCurrencyD2Negbra = 7, NumformatCurrencyD2NegbraRed = 8, NumformatPercent = 9,
-    NumformatPercentD2 = 10, NumformatScientificD2 = 11, NumformatFractionOneDig = 12,
-    NumformatFractionTwoDig = 13, NumformatDate = 14, NumformatCustomDMonYY = 15,
-    NumformatCustomDMon = 16, NumformatCustomMonYY = 17, NumformatCustomHMMAM = 18,
-    NumformatCustomHMMSSAM = 19, NumformatCustomHMM = 20, NumformatCustomHMMSS = 21,
+    NumformatGeneral = 0,
+    NumformatNumber = 1,
+    NumformatNumberD2 = 2,
+    NumformatNumberSep = 3,
+    NumformatNumberSepD2 = 4,
+    NumformatCurrencyNegbra = 5,
+    NumformatCurrencyNegbraRed = 6,
+    NumformatCurrencyD2Negbra = 7,
+    NumformatCurrencyD2NegbraRed = 8,
+    NumformatPercent = 9,
+    NumformatPercentD2 = 10,
+    NumformatScientificD2 = 11,
+    NumformatFractionOneDig = 12,
+    NumformatFractionTwoDig = 13,
+    NumformatDate = 14,
+    NumformatCustomDMonYY = 15,
+    NumformatCustomDMon = 16,
+    NumformatCustomMonYY = 17,
+    NumformatCustomHMMAM = 18,
+    NumformatCustomHMMSSAM = 19,
+    NumformatCustomHMM = 20,
+    NumformatCustomHMMSS = 21,
     NumformatCustomMDYYYYHMM = 22,
-    NumformatNumberSepNegbra = 37, NumformatNumberSepNegbraRed = 38,
-    NumformatNumberD2SepNegbra = 39, NumformatNumberD2SepNegbraRed = 40, NumformatAccount = 41,
-    NumformatAccountcur = 42, NumformatAccountD2 = 43, NumformatAccountD2Cur = 44,
-    NumformatCustoMMMSS = 45, NumformatCustomH0MMSS = 46, NumformatCustoMMMSS0 = 47,
-    NumformatCustom000P0EPlus0 = 48, NumformatText = 49
+    NumformatNumberSepNegbra = 37,
+    NumformatNumberSepNegbraRed = 38,
+    NumformatNumberD2SepNegbra = 39,
+    NumformatNumberD2SepNegbraRed = 40,
+    NumformatAccount = 41,
+    NumformatAccountcur = 42,
+    NumformatAccountD2 = 43,
+    NumformatAccountD2Cur = 44,
+    NumformatCustoMMMSS = 45,
+    NumformatCustomH0MMSS = 46,
+    NumformatCustoMMMSS0 = 47,
+    NumformatCustom000P0EPlus0 = 48,
+    NumformatText = 49
 };
 
 enum AlignH {
-    AlignHGeneral = 0, AlignHLeft = 1, AlignHCenter = 2, AlignHRight = 3, AlignHFill = 4,
-    AlignHJustify = 5, AlignHMerge = 6, AlignHDistributed = 7
+    AlignHGeneral = 0,
+    AlignHLeft = 1,
+    AlignHCenter = 2,
+    AlignHRight = 3,
+    AlignHFill = 4,
+    AlignHJustify = 5,
+    AlignHMerge = 6,
+    AlignHDistributed = 7
 };
 
-enum AlignV {
-    AlignVTop = 0, AlignVCenter = 1, AlignVBottom = 2, AlignVJustify = 3, AlignVDistributed = 4
-};
+enum AlignV { AlignVTop = 0, AlignVCenter = 1, AlignVBottom = 2, AlignVJustify = 3, AlignVDistributed = 4 };
 
 enum BorderStyle {
-    BorderStyleNone = 0, BorderStyleThin = 1, BorderStyleMedium = 2, BorderStyleDashed = 3,
-    BorderStyleDotted = 4, BorderStyleThick = 5, BorderStyleDouble = 6, BorderStyleHair = 7,
-    BorderStyleMediumdashed = 8, BorderStyleDashdot = 9, BorderStyleMediumdashdot = 10,
-    BorderStyleDashdotdot = 11, BorderStyleMediumdashdotdot = 12, BorderStyleSlantdashdot = 13
+    BorderStyleNone = 0,
+    BorderStyleThin = 1,
+    BorderStyleMedium = 2,
+    BorderStyleDashed = 3,
+    BorderStyleDotted = 4,
+    BorderStyleThick = 5,
+    BorderStyleDouble = 6,
+    BorderStyleHair = 7,
+    BorderStyleMediumdashed = 8,
+    BorderStyleDashdot = 9,
+    BorderStyleMediumdashdot = 10,
+    BorderStyleDashdotdot = 11,
+    BorderStyleMediumdashdotdot = 12,
+    BorderStyleSlantdashdot = 13
 };
 
-enum BorderDiagonal {
-    BorderDiagonalNone = 0, BorderDiagonalDown = 1, BorderDiagonalUp = 2, BorderDiagonalBoth = 3
-};
+enum BorderDiagonal { BorderDiagonalNone = 0, BorderDiagonalDown = 1, BorderDiagonalUp = 2, BorderDiagonalBoth = 3 };
 
 enum FillPattern {
-    FillPatternNone = 0, FillPatternSolid = 1, FillPatternGray50 = 2, FillPatternGray75 = 3,
-    FillPatternGray25 = 4, FillPatternHorstripe = 5, FillPatternVerstripe = 6,
-    FillPatternRevdiagstripe = 7, FillPatternDiagstripe = 8, FillPatternDiagcrosshatch = 9,
-    FillPatternThickdiagcrosshatch = 10, FillPatternThinhorstripe = 11,
-    FillPatternThinverstripe = 12, FillPatternThinrevdiagstripe = 13,
-    FillPatternThindiagstripe = 14, FillPatternThinhorcrosshatch = 15,
-    FillPatternThindiagcrosshatch = 16, FillPatternGray12P5 = 17, FillPatternGray6P25 = 18
+    FillPatternNone = 0,
+    FillPatternSolid = 1,
+    FillPatternGray50 = 2,
+    FillPatternGray75 = 3,
+    FillPatternGray25 = 4,
+    FillPatternHorstripe = 5,
+    FillPatternVerstripe = 6,
+    FillPatternRevdiagstripe = 7,
+    FillPatternDiagstripe = 8,
+    FillPatternDiagcrosshatch = 9,
+    FillPatternThickdiagcrosshatch = 10,
+    FillPatternThinhorstripe = 11,
+    FillPatternThinverstripe = 12,
+    FillPatternThinrevdiagstripe = 13,
+    FillPatternThindiagstripe = 14,
+    FillPatternThinhorcrosshatch = 15,
+    FillPatternThindiagcrosshatch = 16,
+    FillPatternGray12P5 = 17,
+    FillPatternGray6P25 = 18
 };
 
 enum Underline {
-    UnderlineNone = 0, UnderlineSingle = 1, UnderlineDouble = 2, UnderlineSingleacc = 0x21,
+    UnderlineNone = 0,
+    UnderlineSingle = 1,
+    UnderlineDouble = 2,
+    UnderlineSingleacc = 0x21,
     UnderlineDoubleacc = 0x22
 };
 
 enum Script { ScriptNormal = 0, ScriptSuper = 1, ScriptSub = 2 };
 
 enum CellType {
-    CellTypeEmpty = 0, CellTypeNumber = 1, CellTypeString = 2, CellTypeBoolean = 3,
-    CellTypeBlank = 4, CellTypeError = 5
+    CellTypeEmpty = 0,
+    CellTypeNumber = 1,
+    CellTypeString = 2,
+    CellTypeBoolean = 3,
+    CellTypeBlank = 4,
+    CellTypeError = 5
 };
 
 enum ErrorType {
-    ErrorTypeNull = 0x00, ErrorTypeDiv0 = 0x07, ErrorTypeValue = 0x0F, ErrorTypeRef = 0x17,
-    ErrorTypeName = 0x1D, ErrorTypeNum = 0x24, ErrorTypeNA = 0x2A, ErrorTypeNoError = 0xFF
+    ErrorTypeNull = 0x00,
+    ErrorTypeDiv0 = 0x07,
+    ErrorTypeValue = 0x0F,
+    ErrorTypeRef = 0x17,
+    ErrorTypeName = 0x1D,
+    ErrorTypeNum = 0x24,
+    ErrorTypeNA = 0x2A,
+    ErrorTypeNoError = 0xFF
 };
 
 enum SheetType { SheetTypeSheet = 0, SheetTypeChart = 1, SheetTypeUnknown = 2 };
@@ -131,94 +237,218 @@ enum SheetState { SheetStateVisible = 0, SheetStateHidden = 1, SheetStateVeryHid
 enum Scope { ScopeWorkbook = -1, ScopeUndefined = -2 };
 
 enum PictureType {
-    PictureTypePNG = 0, PictureTypeJPEG = 1, PictureTypeGIF = 2, PictureTypeWMF = 3,
-    PictureTypeDIB = 4, PictureTypeEMF = 5, PictureTypePICT = 6, PictureTypeTIFF = 7,
+    PictureTypePNG = 0,
+    PictureTypeJPEG = 1,
+    PictureTypeGIF = 2,
+    PictureTypeWMF = 3,
+    PictureTypeDIB = 4,
+    PictureTypeEMF = 5,
+    PictureTypePICT = 6,
+    PictureTypeTIFF = 7,
     PictureTypeError = 0xFF
 };
 
 /* Printer paper-size codes; 48 and 49 have no name. */
 enum Paper {
-    PaperDefault = 0, PaperLetter = 1, PaperLetterSmall = 2, PaperTabloid = 3, PaperLedger = 4,
-    PaperLegal = 5, PaperStatement = 6, PaperExecutive = 7, PaperA3 = 8, PaperA4 = 9,
-    PaperA4Small = 10, PaperA5 = 11, PaperB4 = 12, PaperB5 = 13, PaperFolio = 14,
-    PaperQuatro = 15, Paper10X14 = 16, Paper10X17 = 17, PaperNote = 18, PaperEnvelope9 = 19,
-    PaperEnvelope10 = 20, PaperEnvelope11 = 21, PaperEnvelope12 = 22, PaperEnvelope14 = 23,
-    PaperCSize = 24, PaperDSize = 25, PaperESize = 26, PaperEnvelopeDL = 27,
-    PaperEnvelopeC5 = 28, PaperEnvelopeC3 = 29, PaperEnvelopeC4 = 30, PaperEnvelopeC6 = 31,
-    PaperEnvelopeC65 = 32, PaperEnvelopeB4 = 33, PaperEnvelopeB5 = 34, PaperEnvelopeB6 = 35,
-    PaperEnvelope = 36, PaperEnvelopeMonarch = 37, PaperUSEnvelope = 38, PaperFanfold = 39,
-    PaperGermanStdFanfold = 40, PaperGermanLegalFanfold = 41, PaperB4Iso = 42,
-    PaperJapanesePostcard = 43, Paper9X11 = 44, Paper10X11 = 45, Paper15X11 = 46,
+    PaperDefault = 0,
+    PaperLetter = 1,
+    PaperLetterSmall = 2,
+    PaperTabloid = 3,
+    PaperLedger = 4,
+    PaperLegal = 5,
+    PaperStatement = 6,
+    PaperExecutive = 7,
+    PaperA3 = 8,
+    PaperA4 = 9,
+    PaperA4Small = 10,
+    PaperA5 = 11,
+    PaperB4 = 12,
+    PaperB5 = 13,
+    PaperFolio = 14,
+    PaperQuatro = 15,
+    Paper10X14 = 16,
+    Paper10X17 = 17,
+    PaperNote = 18,
+    PaperEnvelope9 = 19,
+    PaperEnvelope10 = 20,
+    PaperEnvelope11 = 21,
+    PaperEnvelope12 = 22,
+    PaperEnvelope14 = 23,
+    PaperCSize = 24,
+    PaperDSize = 25,
+    PaperESize = 26,
+    PaperEnvelopeDL = 27,
+    PaperEnvelopeC5 = 28,
+    PaperEnvelopeC3 = 29,
+    PaperEnvelopeC4 = 30,
+    PaperEnvelopeC6 = 31,
+    PaperEnvelopeC65 = 32,
+    PaperEnvelopeB4 = 33,
+    PaperEnvelopeB5 = 34,
+    PaperEnvelopeB6 = 35,
+    PaperEnvelope = 36,
+    PaperEnvelopeMonarch = 37,
+    PaperUSEnvelope = 38,
+    PaperFanfold = 39,
+    PaperGermanStdFanfold = 40,
+    PaperGermanLegalFanfold = 41,
+    PaperB4Iso = 42,
+    PaperJapanesePostcard = 43,
+    Paper9X11 = 44,
+    Paper10X11 = 45,
+    Paper15X11 = 46,
     PaperEnvelopeInvite = 47,
-    PaperUSLetterExtra = 50, PaperUSLegalExtra = 51, PaperUSTabloidExtra = 52,
-    PaperA4Extra = 53, PaperLetterTransverse = 54, PaperA4Transverse = 55,
-    PaperLetterExtraTransverse = 56, PaperSupera = 57, PaperSuperb = 58,
-    PaperUSLetterPlus = 59, PaperA4Plus = 60, PaperA5Transverse = 61, PaperB5Transverse = 62,
-    PaperA3Extra = 63, PaperA5Extra = 64, PaperB5Extra = 65, PaperA2 = 66,
-    PaperA3Transverse = 67, PaperA3ExtraTransverse = 68, PaperJapaneseDoublePostcard = 69,
-    PaperA6 = 70, PaperJapaneseEnvelopeKaku2 = 71, PaperJapaneseEnvelopeKaku3 = 72,
-    PaperJapaneseEnvelopeChou3 = 73, PaperJapaneseEnvelopeChou4 = 74, PaperLetterRotated = 75,
-    PaperA3Rotated = 76, PaperA4Rotated = 77, PaperA5Rotated = 78, PaperB4Rotated = 79,
-    PaperB5Rotated = 80, PaperJapanesePostcardRotated = 81,
-    PaperDoubleJapanesePostcardRotated = 82, PaperA6Rotated = 83,
-    PaperJapaneseEnvelopeKaku2Rotated = 84, PaperJapaneseEnvelopeKaku3Rotated = 85,
-    PaperJapaneseEnvelopeChou3Rotated = 86, PaperJapaneseEnvelopeChou4Rotated = 87,
-    PaperB6 = 88, PaperB6Rotated = 89, Paper12X11 = 90, PaperJapaneseEnvelopeYou4 = 91,
-    PaperJapaneseEnvelopeYou4Rotated = 92, PaperPrc16K = 93, PaperPrc32K = 94,
-    PaperPrc32KBig = 95, PaperPrcEnvelope1 = 96, PaperPrcEnvelope2 = 97,
-    PaperPrcEnvelope3 = 98, PaperPrcEnvelope4 = 99, PaperPrcEnvelope5 = 100,
-    PaperPrcEnvelope6 = 101, PaperPrcEnvelope7 = 102, PaperPrcEnvelope8 = 103,
-    PaperPrcEnvelope9 = 104, PaperPrcEnvelope10 = 105, PaperPrc16KRotated = 106,
-    PaperPrc32KRotated = 107, PaperPrc32KbigRotated = 108, PaperPrcEnvelope1Rotated = 109,
-    PaperPrcEnvelope2Rotated = 110, PaperPrcEnvelope3Rotated = 111,
-    PaperPrcEnvelope4Rotated = 112, PaperPrcEnvelope5Rotated = 113,
-    PaperPrcEnvelope6Rotated = 114, PaperPrcEnvelope7Rotated = 115,
-    PaperPrcEnvelope8Rotated = 116, PaperPrcEnvelope9Rotated = 117,
+    PaperUSLetterExtra = 50,
+    PaperUSLegalExtra = 51,
+    PaperUSTabloidExtra = 52,
+    PaperA4Extra = 53,
+    PaperLetterTransverse = 54,
+    PaperA4Transverse = 55,
+    PaperLetterExtraTransverse = 56,
+    PaperSupera = 57,
+    PaperSuperb = 58,
+    PaperUSLetterPlus = 59,
+    PaperA4Plus = 60,
+    PaperA5Transverse = 61,
+    PaperB5Transverse = 62,
+    PaperA3Extra = 63,
+    PaperA5Extra = 64,
+    PaperB5Extra = 65,
+    PaperA2 = 66,
+    PaperA3Transverse = 67,
+    PaperA3ExtraTransverse = 68,
+    PaperJapaneseDoublePostcard = 69,
+    PaperA6 = 70,
+    PaperJapaneseEnvelopeKaku2 = 71,
+    PaperJapaneseEnvelopeKaku3 = 72,
+    PaperJapaneseEnvelopeChou3 = 73,
+    PaperJapaneseEnvelopeChou4 = 74,
+    PaperLetterRotated = 75,
+    PaperA3Rotated = 76,
+    PaperA4Rotated = 77,
+    PaperA5Rotated = 78,
+    PaperB4Rotated = 79,
+    PaperB5Rotated = 80,
+    PaperJapanesePostcardRotated = 81,
+    PaperDoubleJapanesePostcardRotated = 82,
+    PaperA6Rotated = 83,
+    PaperJapaneseEnvelopeKaku2Rotated = 84,
+    PaperJapaneseEnvelopeKaku3Rotated = 85,
+    PaperJapaneseEnvelopeChou3Rotated = 86,
+    PaperJapaneseEnvelopeChou4Rotated = 87,
+    PaperB6 = 88,
+    PaperB6Rotated = 89,
+    Paper12X11 = 90,
+    PaperJapaneseEnvelopeYou4 = 91,
+    PaperJapaneseEnvelopeYou4Rotated = 92,
+    PaperPrc16K = 93,
+    PaperPrc32K = 94,
+    PaperPrc32KBig = 95,
+    PaperPrcEnvelope1 = 96,
+    PaperPrcEnvelope2 = 97,
+    PaperPrcEnvelope3 = 98,
+    PaperPrcEnvelope4 = 99,
+    PaperPrcEnvelope5 = 100,
+    PaperPrcEnvelope6 = 101,
+    PaperPrcEnvelope7 = 102,
+    PaperPrcEnvelope8 = 103,
+    PaperPrcEnvelope9 = 104,
+    PaperPrcEnvelope10 = 105,
+    PaperPrc16KRotated = 106,
+    PaperPrc32KRotated = 107,
+    PaperPrc32KbigRotated = 108,
+    PaperPrcEnvelope1Rotated = 109,
+    PaperPrcEnvelope2Rotated = 110,
+    PaperPrcEnvelope3Rotated = 111,
+    PaperPrcEnvelope4Rotated = 112,
+    PaperPrcEnvelope5Rotated = 113,
+    PaperPrcEnvelope6Rotated = 114,
+    PaperPrcEnvelope7Rotated = 115,
+    PaperPrcEnvelope8Rotated = 116,
+    PaperPrcEnvelope9Rotated = 117,
     PaperPrcEnvelope10Rotated = 118
 };
 
 /* Bit flags for qrSheetAddIgnoredErrorW. */
 enum IgnoredError {
-    IgnoreErrorNoError = 0, IgnoreErrorEvalError = 1, IgnoreErrorEmptyCellref = 2,
-    IgnoreErrorNumberStoredAsText = 4, IgnoreErrorInconsistRange = 8,
-    IgnoreErrorInconsistFormula = 16, IgnoreErrorTwodigTextyear = 32,
-    IgnoreErrorUnlockFormula = 64, IgnoreErrorDataValidation = 128
+    IgnoreErrorNoError = 0,
+    IgnoreErrorEvalError = 1,
+    IgnoreErrorEmptyCellref = 2,
+    IgnoreErrorNumberStoredAsText = 4,
+    IgnoreErrorInconsistRange = 8,
+    IgnoreErrorInconsistFormula = 16,
+    IgnoreErrorTwodigTextyear = 32,
+    IgnoreErrorUnlockFormula = 64,
+    IgnoreErrorDataValidation = 128
 };
 
 /* Bit flags for qrSheetSetProtectExW. */
 enum EnhancedProtection {
-    ProtectDefault = -1, ProtectAll = 0, ProtectObjects = 1, ProtectScenarios = 2,
-    ProtectFormatCells = 4, ProtectFormatColumns = 8, ProtectFormatRows = 16,
-    ProtectInsertColumns = 32, ProtectInsertRows = 64, ProtectInsertHyperlinks = 128,
-    ProtectDeleteColumns = 256, ProtectDeleteRows = 512, ProtectSelLockedCells = 1024,
-    ProtectSort = 2048, ProtectAutofilter = 4096, ProtectPivottables = 8192,
+    ProtectDefault = -1,
+    ProtectAll = 0,
+    ProtectObjects = 1,
+    ProtectScenarios = 2,
+    ProtectFormatCells = 4,
+    ProtectFormatColumns = 8,
+    ProtectFormatRows = 16,
+    ProtectInsertColumns = 32,
+    ProtectInsertRows = 64,
+    ProtectInsertHyperlinks = 128,
+    ProtectDeleteColumns = 256,
+    ProtectDeleteRows = 512,
+    ProtectSelLockedCells = 1024,
+    ProtectSort = 2048,
+    ProtectAutofilter = 4096,
+    ProtectPivottables = 8192,
     ProtectSelUnlockedCells = 16384
 };
 
 enum DataValidationType {
-    ValidationTypeNone = 0, ValidationTypeWhole = 1, ValidationTypeDecimal = 2,
-    ValidationTypeList = 3, ValidationTypeDate = 4, ValidationTypeTime = 5,
-    ValidationTypeTextlength = 6, ValidationTypeCustom = 7
+    ValidationTypeNone = 0,
+    ValidationTypeWhole = 1,
+    ValidationTypeDecimal = 2,
+    ValidationTypeList = 3,
+    ValidationTypeDate = 4,
+    ValidationTypeTime = 5,
+    ValidationTypeTextlength = 6,
+    ValidationTypeCustom = 7
 };
 
 enum DataValidationOperator {
-    ValidationOpBetween = 0, ValidationOpNotbetween = 1, ValidationOpEqual = 2,
-    ValidationOpNotequal = 3, ValidationOpLessthan = 4, ValidationOpLessthanorequal = 5,
-    ValidationOpGreaterthan = 6, ValidationOpGreaterthanorequal = 7
+    ValidationOpBetween = 0,
+    ValidationOpNotbetween = 1,
+    ValidationOpEqual = 2,
+    ValidationOpNotequal = 3,
+    ValidationOpLessthan = 4,
+    ValidationOpLessthanorequal = 5,
+    ValidationOpGreaterthan = 6,
+    ValidationOpGreaterthanorequal = 7
 };
 
 enum DataValidationErrorStyle {
-    ValidationErrstyleStop = 0, ValidationErrstyleWarning = 1, ValidationErrstyleInformation = 2
+    ValidationErrstyleStop = 0,
+    ValidationErrstyleWarning = 1,
+    ValidationErrstyleInformation = 2
 };
 
 enum FilterType {
-    FilterValue = 0, FilterTop10 = 1, FilterCustom = 2, FilterDynamic = 3, FilterColor = 4,
-    FilterIcon = 5, FilterExt = 6, FilterNotSet = 7
+    FilterValue = 0,
+    FilterTop10 = 1,
+    FilterCustom = 2,
+    FilterDynamic = 3,
+    FilterColor = 4,
+    FilterIcon = 5,
+    FilterExt = 6,
+    FilterNotSet = 7
 };
 
 enum Operator {
-    OperatorEqual = 0, OperatorGreaterThan = 1, OperatorGreaterThanOrEqual = 2,
-    OperatorLessThan = 3, OperatorLessThanOrEqual = 4, OperatorNotEqual = 5
+    OperatorEqual = 0,
+    OperatorGreaterThan = 1,
+    OperatorGreaterThanOrEqual = 2,
+    OperatorLessThan = 3,
+    OperatorLessThanOrEqual = 4,
+    OperatorNotEqual = 5
 };
 
 /* ---- Factories ---- */
@@ -230,24 +460,20 @@ QUIRE_API BookHandle qrCreateXMLBookCW(void);
 
 /* ---- Book ---- */
 
-QUIRE_API int qrBookLoadUsingTempFileW(BookHandle book, const wchar_t* fileName,
-                                       const wchar_t* tempFile);
+QUIRE_API int qrBookLoadUsingTempFileW(BookHandle book, const wchar_t* fileName, const wchar_t* tempFile);
 QUIRE_API int qrBookLoadW(BookHandle book, const wchar_t* fileName);
-QUIRE_API int qrBookLoadPartiallyUsingTempFileW(BookHandle book, const wchar_t* fileName,
-                                                int sheetIndex, int firstRow, int lastRow,
-                                                const wchar_t* tempFile);
-QUIRE_API int qrBookLoadPartiallyW(BookHandle book, const wchar_t* fileName, int sheetIndex,
-                                   int firstRow, int lastRow);
+QUIRE_API int qrBookLoadPartiallyUsingTempFileW(BookHandle book, const wchar_t* fileName, int sheetIndex, int firstRow,
+                                                int lastRow, const wchar_t* tempFile);
+QUIRE_API int qrBookLoadPartiallyW(BookHandle book, const wchar_t* fileName, int sheetIndex, int firstRow, int lastRow);
 QUIRE_API int qrBookSaveUsingTempFileW(BookHandle book, const wchar_t* fileName, int useTempFile);
 QUIRE_API int qrBookSaveW(BookHandle book, const wchar_t* fileName);
-QUIRE_API int qrBookLoadRawPartiallyW(BookHandle book, const char* data, unsigned size,
-                                      int sheetIndex, int firstRow, int lastRow);
+QUIRE_API int qrBookLoadRawPartiallyW(BookHandle book, const char* data, unsigned size, int sheetIndex, int firstRow,
+                                      int lastRow);
 QUIRE_API int qrBookLoadRawW(BookHandle book, const char* data, unsigned size);
 /* The buffer belongs to the book and stays valid until the next save or the release. */
 QUIRE_API int qrBookSaveRawW(BookHandle book, const char** data, unsigned* size);
 QUIRE_API SheetHandle qrBookAddSheetW(BookHandle book, const wchar_t* name, SheetHandle initSheet);
-QUIRE_API SheetHandle qrBookInsertSheetW(BookHandle book, int index, const wchar_t* name,
-                                         SheetHandle initSheet);
+QUIRE_API SheetHandle qrBookInsertSheetW(BookHandle book, int index, const wchar_t* name, SheetHandle initSheet);
 QUIRE_API SheetHandle qrBookGetSheetW(BookHandle book, int index);
 QUIRE_API int qrBookSheetTypeW(BookHandle book, int index);
 QUIRE_API int qrBookMoveSheetW(BookHandle book, int srcIndex, int dstIndex);
@@ -261,10 +487,9 @@ QUIRE_API FormatHandle qrBookFormatW(BookHandle book, int index);
 QUIRE_API int qrBookFormatSizeW(BookHandle book);
 QUIRE_API FontHandle qrBookFontW(BookHandle book, int index);
 QUIRE_API int qrBookFontSizeW(BookHandle book);
-QUIRE_API double qrBookDatePackW(BookHandle book, int year, int month, int day, int hour, int min,
-                                 int sec, int msec);
-QUIRE_API int qrBookDateUnpackW(BookHandle book, double value, int* year, int* month, int* day,
-                                int* hour, int* min, int* sec, int* msec);
+QUIRE_API double qrBookDatePackW(BookHandle book, int year, int month, int day, int hour, int min, int sec, int msec);
+QUIRE_API int qrBookDateUnpackW(BookHandle book, double value, int* year, int* month, int* day, int* hour, int* min,
+                                int* sec, int* msec);
 QUIRE_API int qrBookColorPackW(BookHandle book, int red, int green, int blue);
 QUIRE_API void qrBookColorUnpackW(BookHandle book, int color, int* red, int* green, int* blue);
 QUIRE_API int qrBookActiveSheetW(BookHandle book);
@@ -298,70 +523,60 @@ QUIRE_API int qrSheetIsFormulaW(SheetHandle sheet, int row, int col);
 QUIRE_API FormatHandle qrSheetCellFormatW(SheetHandle sheet, int row, int col);
 QUIRE_API void qrSheetSetCellFormatW(SheetHandle sheet, int row, int col, FormatHandle format);
 QUIRE_API const wchar_t* qrSheetReadStrW(SheetHandle sheet, int row, int col, FormatHandle* format);
-QUIRE_API int qrSheetWriteStrW(SheetHandle sheet, int row, int col, const wchar_t* value,
-                               FormatHandle format);
+QUIRE_API int qrSheetWriteStrW(SheetHandle sheet, int row, int col, const wchar_t* value, FormatHandle format);
 QUIRE_API double qrSheetReadNumW(SheetHandle sheet, int row, int col, FormatHandle* format);
-QUIRE_API int qrSheetWriteNumW(SheetHandle sheet, int row, int col, double value,
-                               FormatHandle format);
+QUIRE_API int qrSheetWriteNumW(SheetHandle sheet, int row, int col, double value, FormatHandle format);
 QUIRE_API int qrSheetReadBoolW(SheetHandle sheet, int row, int col, FormatHandle* format);
-QUIRE_API int qrSheetWriteBoolW(SheetHandle sheet, int row, int col, int value,
-                                FormatHandle format);
+QUIRE_API int qrSheetWriteBoolW(SheetHandle sheet, int row, int col, int value, FormatHandle format);
 /* `format` is required here: the format of a blank cell is all it has. */
 QUIRE_API int qrSheetReadBlankW(SheetHandle sheet, int row, int col, FormatHandle* format);
 QUIRE_API int qrSheetWriteBlankW(SheetHandle sheet, int row, int col, FormatHandle format);
-QUIRE_API const wchar_t* qrSheetReadFormulaW(SheetHandle sheet, int row, int col,
-                                             FormatHandle* format);
-QUIRE_API int qrSheetWriteFormulaW(SheetHandle sheet, int row, int col, const wchar_t* expr,
-                                   FormatHandle format);
-QUIRE_API int qrSheetWriteFormulaNumW(SheetHandle sheet, int row, int col, const wchar_t* expr,
-                                      double value, FormatHandle format);
-QUIRE_API int qrSheetWriteFormulaStrW(SheetHandle sheet, int row, int col, const wchar_t* expr,
-                                      const wchar_t* value, FormatHandle format);
-QUIRE_API int qrSheetWriteFormulaBoolW(SheetHandle sheet, int row, int col, const wchar_t* expr,
-                                       int value, FormatHandle format);
+QUIRE_API const wchar_t* qrSheetReadFormulaW(SheetHandle sheet, int row, int col, FormatHandle* format);
+QUIRE_API int qrSheetWriteFormulaW(SheetHandle sheet, int row, int col, const wchar_t* expr, FormatHandle format);
+QUIRE_API int qrSheetWriteFormulaNumW(SheetHandle sheet, int row, int col, const wchar_t* expr, double value,
+                                      FormatHandle format);
+QUIRE_API int qrSheetWriteFormulaStrW(SheetHandle sheet, int row, int col, const wchar_t* expr, const wchar_t* value,
+                                      FormatHandle format);
+QUIRE_API int qrSheetWriteFormulaBoolW(SheetHandle sheet, int row, int col, const wchar_t* expr, int value,
+                                       FormatHandle format);
 QUIRE_API const wchar_t* qrSheetReadCommentW(SheetHandle sheet, int row, int col);
-QUIRE_API void qrSheetWriteCommentW(SheetHandle sheet, int row, int col, const wchar_t* value,
-                                    const wchar_t* author, int width, int height);
+QUIRE_API void qrSheetWriteCommentW(SheetHandle sheet, int row, int col, const wchar_t* value, const wchar_t* author,
+                                    int width, int height);
 QUIRE_API void qrSheetRemoveCommentW(SheetHandle sheet, int row, int col);
 QUIRE_API int qrSheetIsDateW(SheetHandle sheet, int row, int col);
 QUIRE_API int qrSheetReadErrorW(SheetHandle sheet, int row, int col);
-QUIRE_API void qrSheetWriteErrorW(SheetHandle sheet, int row, int col, int error,
-                                  FormatHandle format);
+QUIRE_API void qrSheetWriteErrorW(SheetHandle sheet, int row, int col, int error, FormatHandle format);
 
 /* Rows and columns */
 QUIRE_API double qrSheetColWidthW(SheetHandle sheet, int col);
 QUIRE_API double qrSheetRowHeightW(SheetHandle sheet, int row);
 QUIRE_API int qrSheetColWidthPxW(SheetHandle sheet, int col);
 QUIRE_API int qrSheetRowHeightPxW(SheetHandle sheet, int row);
-QUIRE_API int qrSheetSetColW(SheetHandle sheet, int colFirst, int colLast, double width,
-                             FormatHandle format, int hidden);
-QUIRE_API int qrSheetSetRowW(SheetHandle sheet, int row, double height, FormatHandle format,
+QUIRE_API int qrSheetSetColW(SheetHandle sheet, int colFirst, int colLast, double width, FormatHandle format,
                              int hidden);
+QUIRE_API int qrSheetSetRowW(SheetHandle sheet, int row, double height, FormatHandle format, int hidden);
 QUIRE_API int qrSheetRowHiddenW(SheetHandle sheet, int row);
 QUIRE_API int qrSheetSetRowHiddenW(SheetHandle sheet, int row, int hidden);
 QUIRE_API int qrSheetColHiddenW(SheetHandle sheet, int col);
 QUIRE_API int qrSheetSetColHiddenW(SheetHandle sheet, int col, int hidden);
 
 /* Merged ranges */
-QUIRE_API int qrSheetGetMergeW(SheetHandle sheet, int row, int col, int* rowFirst, int* rowLast,
-                               int* colFirst, int* colLast);
-QUIRE_API int qrSheetSetMergeW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst,
-                               int colLast);
+QUIRE_API int qrSheetGetMergeW(SheetHandle sheet, int row, int col, int* rowFirst, int* rowLast, int* colFirst,
+                               int* colLast);
+QUIRE_API int qrSheetSetMergeW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst, int colLast);
 QUIRE_API int qrSheetDelMergeW(SheetHandle sheet, int row, int col);
 QUIRE_API int qrSheetMergeSizeW(SheetHandle sheet);
-QUIRE_API int qrSheetMergeW(SheetHandle sheet, int index, int* rowFirst, int* rowLast,
-                            int* colFirst, int* colLast);
+QUIRE_API int qrSheetMergeW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast);
 QUIRE_API int qrSheetDelMergeByIndexW(SheetHandle sheet, int index);
 
 /* Pictures */
 QUIRE_API int qrSheetPictureSizeW(SheetHandle sheet);
-QUIRE_API int qrSheetGetPictureW(SheetHandle sheet, int index, int* rowTop, int* colLeft,
-                                 int* rowBottom, int* colRight, int* width, int* height,
-                                 int* offset_x, int* offset_y);
-QUIRE_API void qrSheetSetPictureW(SheetHandle sheet, int row, int col, int pictureId, double scale,
-                                  int offset_x, int offset_y, int position);
-QUIRE_API void qrSheetSetPicture2W(SheetHandle sheet, int row, int col, int pictureId, int width,
-                                   int height, int offset_x, int offset_y, int position);
+QUIRE_API int qrSheetGetPictureW(SheetHandle sheet, int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
+                                 int* width, int* height, int* offset_x, int* offset_y);
+QUIRE_API void qrSheetSetPictureW(SheetHandle sheet, int row, int col, int pictureId, double scale, int offset_x,
+                                  int offset_y, int position);
+QUIRE_API void qrSheetSetPicture2W(SheetHandle sheet, int row, int col, int pictureId, int width, int height,
+                                   int offset_x, int offset_y, int position);
 
 /* Page breaks, panes, outline */
 QUIRE_API int qrSheetGetHorPageBreakW(SheetHandle sheet, int index);
@@ -380,8 +595,7 @@ QUIRE_API int qrSheetGroupSummaryRightW(SheetHandle sheet);
 QUIRE_API void qrSheetSetGroupSummaryRightW(SheetHandle sheet, int right);
 
 /* Editing the grid */
-QUIRE_API void qrSheetClearW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst,
-                             int colLast);
+QUIRE_API void qrSheetClearW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst, int colLast);
 QUIRE_API int qrSheetInsertColW(SheetHandle sheet, int colFirst, int colLast);
 QUIRE_API int qrSheetInsertRowW(SheetHandle sheet, int rowFirst, int rowLast);
 QUIRE_API int qrSheetRemoveColW(SheetHandle sheet, int colFirst, int colLast);
@@ -431,35 +645,30 @@ QUIRE_API int qrSheetPrintRepeatRowsW(SheetHandle sheet, int* rowFirst, int* row
 QUIRE_API void qrSheetSetPrintRepeatRowsW(SheetHandle sheet, int rowFirst, int rowLast);
 QUIRE_API int qrSheetPrintRepeatColsW(SheetHandle sheet, int* colFirst, int* colLast);
 QUIRE_API void qrSheetSetPrintRepeatColsW(SheetHandle sheet, int colFirst, int colLast);
-QUIRE_API int qrSheetPrintAreaW(SheetHandle sheet, int* rowFirst, int* rowLast, int* colFirst,
-                                int* colLast);
-QUIRE_API void qrSheetSetPrintAreaW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst,
-                                    int colLast);
+QUIRE_API int qrSheetPrintAreaW(SheetHandle sheet, int* rowFirst, int* rowLast, int* colFirst, int* colLast);
+QUIRE_API void qrSheetSetPrintAreaW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst, int colLast);
 QUIRE_API void qrSheetClearPrintRepeatsW(SheetHandle sheet);
 QUIRE_API void qrSheetClearPrintAreaW(SheetHandle sheet);
 
 /* Defined names, tables, hyperlinks, autofilter */
-QUIRE_API int qrSheetGetNamedRangeW(SheetHandle sheet, const wchar_t* name, int* rowFirst,
-                                    int* rowLast, int* colFirst, int* colLast, int scopeId,
-                                    int* hidden);
+QUIRE_API int qrSheetGetNamedRangeW(SheetHandle sheet, const wchar_t* name, int* rowFirst, int* rowLast, int* colFirst,
+                                    int* colLast, int scopeId, int* hidden);
 /* Defines the name with scope 0. */
-QUIRE_API int qrSheetSetNamedRangeW(SheetHandle sheet, const wchar_t* name, int rowFirst,
-                                    int rowLast, int colFirst, int colLast);
+QUIRE_API int qrSheetSetNamedRangeW(SheetHandle sheet, const wchar_t* name, int rowFirst, int rowLast, int colFirst,
+                                    int colLast);
 QUIRE_API int qrSheetDelNamedRangeW(SheetHandle sheet, const wchar_t* name, int scopeId);
 QUIRE_API int qrSheetNamedRangeSizeW(SheetHandle sheet);
-QUIRE_API const wchar_t* qrSheetNamedRangeW(SheetHandle sheet, int index, int* rowFirst,
-                                            int* rowLast, int* colFirst, int* colLast,
-                                            int* scopeId, int* hidden);
+QUIRE_API const wchar_t* qrSheetNamedRangeW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst,
+                                            int* colLast, int* scopeId, int* hidden);
 QUIRE_API int qrSheetTableSizeW(SheetHandle sheet);
-QUIRE_API const wchar_t* qrSheetTableW(SheetHandle sheet, int index, int* rowFirst, int* rowLast,
-                                       int* colFirst, int* colLast, int* headerRowCount,
-                                       int* totalsRowCount);
+QUIRE_API const wchar_t* qrSheetTableW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst,
+                                       int* colLast, int* headerRowCount, int* totalsRowCount);
 QUIRE_API int qrSheetHyperlinkSizeW(SheetHandle sheet);
-QUIRE_API const wchar_t* qrSheetHyperlinkW(SheetHandle sheet, int index, int* rowFirst,
-                                           int* rowLast, int* colFirst, int* colLast);
+QUIRE_API const wchar_t* qrSheetHyperlinkW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst,
+                                           int* colLast);
 QUIRE_API int qrSheetDelHyperlinkW(SheetHandle sheet, int index);
-QUIRE_API void qrSheetAddHyperlinkW(SheetHandle sheet, const wchar_t* hyperlink, int rowFirst,
-                                    int rowLast, int colFirst, int colLast);
+QUIRE_API void qrSheetAddHyperlinkW(SheetHandle sheet, const wchar_t* hyperlink, int rowFirst, int rowLast,
+                                    int colFirst, int colLast);
 /* Null for binary sheets, which have no autofilter. */
 QUIRE_API AutoFilterHandle qrSheetAutoFilterW(SheetHandle sheet);
 QUIRE_API void qrSheetApplyFilterW(SheetHandle sheet);
@@ -469,8 +678,7 @@ QUIRE_API void qrSheetRemoveFilterW(SheetHandle sheet);
 QUIRE_API const wchar_t* qrSheetNameW(SheetHandle sheet);
 QUIRE_API void qrSheetSetNameW(SheetHandle sheet, const wchar_t* name);
 QUIRE_API int qrSheetProtectW(SheetHandle sheet);
-QUIRE_API void qrSheetSetProtectExW(SheetHandle sheet, int protect, const wchar_t* password,
-                                    int enhancedProtection);
+QUIRE_API void qrSheetSetProtectExW(SheetHandle sheet, int protect, const wchar_t* password, int enhancedProtection);
 /* No password; every protection option (ProtectDefault). */
 QUIRE_API void qrSheetSetProtectW(SheetHandle sheet, int protect);
 QUIRE_API int qrSheetHiddenW(SheetHandle sheet);
@@ -479,42 +687,32 @@ QUIRE_API void qrSheetGetTopLeftViewW(SheetHandle sheet, int* row, int* col);
 QUIRE_API void qrSheetSetTopLeftViewW(SheetHandle sheet, int row, int col);
 QUIRE_API int qrSheetRightToLeftW(SheetHandle sheet);
 QUIRE_API void qrSheetSetRightToLeftW(SheetHandle sheet, int rightToLeft);
-QUIRE_API void qrSheetSetAutoFitAreaW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast,
-                                      int colLast);
-QUIRE_API void qrSheetAddrToRowColW(SheetHandle sheet, const wchar_t* addr, int* row, int* col,
-                                    int* rowRelative, int* colRelative);
+QUIRE_API void qrSheetSetAutoFitAreaW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast, int colLast);
+QUIRE_API void qrSheetAddrToRowColW(SheetHandle sheet, const wchar_t* addr, int* row, int* col, int* rowRelative,
+                                    int* colRelative);
 /* Only a positive rowRelative / colRelative means relative; 0 and negative give `$`. */
-QUIRE_API const wchar_t* qrSheetRowColToAddrW(SheetHandle sheet, int row, int col,
-                                              int rowRelative, int colRelative);
+QUIRE_API const wchar_t* qrSheetRowColToAddrW(SheetHandle sheet, int row, int col, int rowRelative, int colRelative);
 QUIRE_API void qrSheetSetTabRgbColorW(SheetHandle sheet, int red, int green, int blue);
 QUIRE_API void qrSheetSetTabColorW(SheetHandle sheet, int color);
-QUIRE_API int qrSheetAddIgnoredErrorW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast,
-                                      int colLast, int iError);
+QUIRE_API int qrSheetAddIgnoredErrorW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast, int colLast,
+                                      int iError);
 /* The four option flags count as true only when positive. */
-QUIRE_API void qrSheetAddDataValidationExW(SheetHandle sheet, int type, int op, int rowFirst,
-                                           int rowLast, int colFirst, int colLast,
-                                           const wchar_t* value1, const wchar_t* value2,
-                                           int allowBlank, int hideDropDown,
-                                           int showInputMessage, int showErrorMessage,
-                                           const wchar_t* promptTitle, const wchar_t* prompt,
-                                           const wchar_t* errorTitle, const wchar_t* error,
-                                           int errorStyle);
+QUIRE_API void qrSheetAddDataValidationExW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast, int colFirst,
+                                           int colLast, const wchar_t* value1, const wchar_t* value2, int allowBlank,
+                                           int hideDropDown, int showInputMessage, int showErrorMessage,
+                                           const wchar_t* promptTitle, const wchar_t* prompt, const wchar_t* errorTitle,
+                                           const wchar_t* error, int errorStyle);
 /* Allows blanks, shows the drop-down and both messages (without texts), stop style. */
-QUIRE_API void qrSheetAddDataValidationW(SheetHandle sheet, int type, int op, int rowFirst,
-                                         int rowLast, int colFirst, int colLast,
-                                         const wchar_t* value1, const wchar_t* value2);
-QUIRE_API void qrSheetAddDataValidationDoubleExW(SheetHandle sheet, int type, int op,
-                                                 int rowFirst, int rowLast, int colFirst,
-                                                 int colLast, double value1, double value2,
-                                                 int allowBlank, int hideDropDown,
-                                                 int showInputMessage, int showErrorMessage,
-                                                 const wchar_t* promptTitle,
-                                                 const wchar_t* prompt,
-                                                 const wchar_t* errorTitle,
-                                                 const wchar_t* error, int errorStyle);
-QUIRE_API void qrSheetAddDataValidationDoubleW(SheetHandle sheet, int type, int op, int rowFirst,
-                                               int rowLast, int colFirst, int colLast,
-                                               double value1, double value2);
+QUIRE_API void qrSheetAddDataValidationW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast, int colFirst,
+                                         int colLast, const wchar_t* value1, const wchar_t* value2);
+QUIRE_API void qrSheetAddDataValidationDoubleExW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast,
+                                                 int colFirst, int colLast, double value1, double value2,
+                                                 int allowBlank, int hideDropDown, int showInputMessage,
+                                                 int showErrorMessage, const wchar_t* promptTitle,
+                                                 const wchar_t* prompt, const wchar_t* errorTitle, const wchar_t* error,
+                                                 int errorStyle);
+QUIRE_API void qrSheetAddDataValidationDoubleW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast,
+                                               int colFirst, int colLast, double value1, double value2);
 QUIRE_API void qrSheetRemoveDataValidationsW(SheetHandle sheet);
 
 /* ---- Format ---- */
@@ -591,17 +789,15 @@ QUIRE_API int qrFontSetNameW(FontHandle font, const wchar_t* name);
 
 /* ---- AutoFilter ---- */
 
-QUIRE_API int qrAutoFilterGetRefW(AutoFilterHandle autoFilter, int* rowFirst, int* rowLast,
-                                  int* colFirst, int* colLast);
-QUIRE_API void qrAutoFilterSetRefW(AutoFilterHandle autoFilter, int rowFirst, int rowLast,
-                                   int colFirst, int colLast);
+QUIRE_API int qrAutoFilterGetRefW(AutoFilterHandle autoFilter, int* rowFirst, int* rowLast, int* colFirst,
+                                  int* colLast);
+QUIRE_API void qrAutoFilterSetRefW(AutoFilterHandle autoFilter, int rowFirst, int rowLast, int colFirst, int colLast);
 QUIRE_API FilterColumnHandle qrAutoFilterColumnW(AutoFilterHandle autoFilter, int colId);
 QUIRE_API int qrAutoFilterColumnSizeW(AutoFilterHandle autoFilter);
 QUIRE_API FilterColumnHandle qrAutoFilterColumnByIndexW(AutoFilterHandle autoFilter, int index);
-QUIRE_API int qrAutoFilterGetSortRangeW(AutoFilterHandle autoFilter, int* rowFirst, int* rowLast,
-                                        int* colFirst, int* colLast);
-QUIRE_API int qrAutoFilterGetSortW(AutoFilterHandle autoFilter, int* columnIndex,
-                                   int* descending);
+QUIRE_API int qrAutoFilterGetSortRangeW(AutoFilterHandle autoFilter, int* rowFirst, int* rowLast, int* colFirst,
+                                        int* colLast);
+QUIRE_API int qrAutoFilterGetSortW(AutoFilterHandle autoFilter, int* columnIndex, int* descending);
 QUIRE_API int qrAutoFilterSetSortW(AutoFilterHandle autoFilter, int columnIndex, int descending);
 
 /* ---- FilterColumn ---- */
@@ -611,19 +807,14 @@ QUIRE_API int qrFilterColumnFilterTypeW(FilterColumnHandle filterColumn);
 QUIRE_API int qrFilterColumnFilterSizeW(FilterColumnHandle filterColumn);
 QUIRE_API const wchar_t* qrFilterColumnFilterW(FilterColumnHandle filterColumn, int index);
 QUIRE_API void qrFilterColumnAddFilterW(FilterColumnHandle filterColumn, const wchar_t* value);
-QUIRE_API int qrFilterColumnGetTop10W(FilterColumnHandle filterColumn, double* value, int* top,
-                                      int* percent);
-QUIRE_API void qrFilterColumnSetTop10W(FilterColumnHandle filterColumn, double value, int top,
-                                       int percent);
-QUIRE_API int qrFilterColumnGetCustomFilterW(FilterColumnHandle filterColumn, int* op1,
-                                             const wchar_t** value1, int* op2,
-                                             const wchar_t** value2, int* andOp);
-QUIRE_API void qrFilterColumnSetCustomFilterExW(FilterColumnHandle filterColumn, int op1,
-                                                const wchar_t* value1, int op2,
-                                                const wchar_t* value2, int andOp);
+QUIRE_API int qrFilterColumnGetTop10W(FilterColumnHandle filterColumn, double* value, int* top, int* percent);
+QUIRE_API void qrFilterColumnSetTop10W(FilterColumnHandle filterColumn, double value, int top, int percent);
+QUIRE_API int qrFilterColumnGetCustomFilterW(FilterColumnHandle filterColumn, int* op1, const wchar_t** value1,
+                                             int* op2, const wchar_t** value2, int* andOp);
+QUIRE_API void qrFilterColumnSetCustomFilterExW(FilterColumnHandle filterColumn, int op1, const wchar_t* value1,
+                                                int op2, const wchar_t* value2, int andOp);
 /* One condition: `op1` against `value1`. */
-QUIRE_API void qrFilterColumnSetCustomFilterW(FilterColumnHandle filterColumn, int op1,
-                                              const wchar_t* value1);
+QUIRE_API void qrFilterColumnSetCustomFilterW(FilterColumnHandle filterColumn, int op1, const wchar_t* value1);
 QUIRE_API void qrFilterColumnClearW(FilterColumnHandle filterColumn);
 
 #ifdef __cplusplus

@@ -38,7 +38,8 @@ RBBoolean autoFilterGetSortRange(REALobject self, RBInteger* rowFirst, RBInteger
     return hostBool(ok);
 }
 
-RBBoolean autoFilterGetRef(REALobject self, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst, RBInteger* colLast) {
+RBBoolean autoFilterGetRef(REALobject self, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst,
+                           RBInteger* colLast) {
     if (!QR_NEED(qrAutoFilterGetRefW) || !requireHandle(af(self))) return false;
     int rf = 0, rl = 0, cf = 0, cl = 0;
     int ok = QR_CALL(qrAutoFilterGetRefW)(af(self), &rf, &rl, &cf, &cl);
@@ -48,8 +49,9 @@ RBBoolean autoFilterGetRef(REALobject self, RBInteger* rowFirst, RBInteger* rowL
 
 void autoFilterSetRef(REALobject self, RBInteger rowFirst, RBInteger rowLast, RBInteger colFirst, RBInteger colLast) {
     if (!QR_NEED(qrAutoFilterSetRefW) || !requireHandle(af(self))) return;
-    QR_CALL(qrAutoFilterSetRefW)(af(self), static_cast<int>(rowFirst), static_cast<int>(rowLast),
-                                 static_cast<int>(colFirst), static_cast<int>(colLast));
+    QR_CALL(qrAutoFilterSetRefW)
+    (af(self), static_cast<int>(rowFirst), static_cast<int>(rowLast), static_cast<int>(colFirst),
+     static_cast<int>(colLast));
 }
 
 REALobject autoFilterColumnByIndex(REALobject self, RBInteger index) {
@@ -60,7 +62,8 @@ REALobject autoFilterColumnByIndex(REALobject self, RBInteger index) {
         raiseOutOfRange("index", "ColumnByIndex", 0, count, index);
         return nullptr;
     }
-    return wrapHandle(filterColumnClass(), QR_CALL(qrAutoFilterColumnByIndexW)(af(self), static_cast<int>(index)), self);
+    return wrapHandle(filterColumnClass(), QR_CALL(qrAutoFilterColumnByIndexW)(af(self), static_cast<int>(index)),
+                      self);
 }
 
 REALobject autoFilterColumn(REALobject self, RBInteger colId) {
@@ -78,39 +81,59 @@ REALproperty properties[] = {
 
 REALmethodDefinition methods[] = {
     {reinterpret_cast<REALproc>(&autoFilterGetSort), nullptr,
-     "GetSort(byref columnIndex as Integer, byref descending as boolean) as Boolean",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&autoFilterSetSort), nullptr,
-     "SetSort(columnIndex as Integer, descending as boolean)",
+     "GetSort(byref columnIndex as Integer, byref descending as boolean) as Boolean", kMethodFlags, 0, nullptr},
+    {reinterpret_cast<REALproc>(&autoFilterSetSort), nullptr, "SetSort(columnIndex as Integer, descending as boolean)",
      kMethodFlags, 0, nullptr},
     {reinterpret_cast<REALproc>(&autoFilterGetSortRange), nullptr,
-     "GetSortRange(byref rowFirst as Integer, byref rowLast as Integer, byref colFirst as Integer, byref colLast as Integer) as Boolean",
+     "GetSortRange(byref rowFirst as Integer, byref rowLast as Integer, byref colFirst as Integer, byref colLast as "
+     "Integer) as Boolean",
      kMethodFlags, 0, nullptr},
     {reinterpret_cast<REALproc>(&autoFilterGetRef), nullptr,
-     "GetRef(byref rowFirst as Integer, byref rowLast as Integer, byref colFirst as Integer, byref colLast as Integer) as Boolean",
+     "GetRef(byref rowFirst as Integer, byref rowLast as Integer, byref colFirst as Integer, byref colLast as Integer) "
+     "as Boolean",
      kMethodFlags, 0, nullptr},
     {reinterpret_cast<REALproc>(&autoFilterSetRef), nullptr,
-     "SetRef(rowFirst as Integer, rowLast as Integer, colFirst as Integer, colLast as Integer)",
-     kMethodFlags, 0, nullptr},
+     "SetRef(rowFirst as Integer, rowLast as Integer, colFirst as Integer, colLast as Integer)", kMethodFlags, 0,
+     nullptr},
     {reinterpret_cast<REALproc>(&autoFilterColumnByIndex), nullptr,
-     "ColumnByIndex(colId as Integer) as QrFilterColumnKit",
+     "ColumnByIndex(colId as Integer) as QrFilterColumnKit", kMethodFlags, 0, nullptr},
+    {reinterpret_cast<REALproc>(&autoFilterColumn), nullptr, "Column(colId as Integer) as QrFilterColumnKit",
      kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&autoFilterColumn), nullptr,
-     "Column(colId as Integer) as QrFilterColumnKit",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&objectConstructor), nullptr,
-     "Constructor",
-     kConstructorFlags, 0, nullptr},
+    {reinterpret_cast<REALproc>(&objectConstructor), nullptr, "Constructor", kConstructorFlags, 0, nullptr},
 };
 
 }  // namespace
 
 REALclassDefinition& autoFilterClass() {
-    static REALclassDefinition definition = {
-        kCurrentREALControlVersion, "QrAutoFilterKit", nullptr, sizeof(ObjectData), 0, nullptr,
-        reinterpret_cast<REALproc>(&destructor), properties, sizeof properties / sizeof properties[0], methods,
-        sizeof methods / sizeof methods[0], nullptr, 0, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, kClassFlags,
-        nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    static REALclassDefinition definition = {kCurrentREALControlVersion,
+                                             "QrAutoFilterKit",
+                                             nullptr,
+                                             sizeof(ObjectData),
+                                             0,
+                                             nullptr,
+                                             reinterpret_cast<REALproc>(&destructor),
+                                             properties,
+                                             sizeof properties / sizeof properties[0],
+                                             methods,
+                                             sizeof methods / sizeof methods[0],
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             kClassFlags,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0};
     return definition;
 }
 

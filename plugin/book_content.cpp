@@ -46,14 +46,14 @@ REALstring bookErrorMessage(REALobject self, RBInteger) {
     return cStringToHostString(message, kEncodingAscii);
 }
 
-#define QR_BOOK_FLAG(getterName, setterName, getEntry, setEntry)                      \
-    RBBoolean getterName(REALobject self, RBInteger) {                               \
-        if (!QR_NEED(getEntry) || !requireHandle(bookOf(self))) return false;         \
-        return hostBool(QR_CALL(getEntry)(bookOf(self)));                             \
-    }                                                                                 \
-    void setterName(REALobject self, RBInteger, RBBoolean value) {                    \
-        if (!QR_NEED(setEntry) || !requireHandle(bookOf(self))) return;               \
-        QR_CALL(setEntry)(bookOf(self), value ? 1 : 0);                               \
+#define QR_BOOK_FLAG(getterName, setterName, getEntry, setEntry)              \
+    RBBoolean getterName(REALobject self, RBInteger) {                        \
+        if (!QR_NEED(getEntry) || !requireHandle(bookOf(self))) return false; \
+        return hostBool(QR_CALL(getEntry)(bookOf(self)));                     \
+    }                                                                         \
+    void setterName(REALobject self, RBInteger, RBBoolean value) {            \
+        if (!QR_NEED(setEntry) || !requireHandle(bookOf(self))) return;       \
+        QR_CALL(setEntry)(bookOf(self), value ? 1 : 0);                       \
     }
 QR_BOOK_FLAG(bookIsTemplate, bookSetIsTemplate, qrBookIsTemplateW, qrBookSetTemplateW)
 QR_BOOK_FLAG(bookIsDate1904, bookSetIsDate1904, qrBookIsDate1904W, qrBookSetDate1904W)
@@ -133,7 +133,8 @@ REALobject bookInsertSheet(REALobject self, RBInteger index, REALstring name, RE
 REALobject bookAddSheet(REALobject self, REALstring name, REALobject initSheet) {
     if (!QR_NEED(qrBookAddSheetW) || !requireHandle(bookOf(self))) return nullptr;
     HostText text(name);
-    return wrapHandle(sheetClass(), QR_CALL(qrBookAddSheetW)(bookOf(self), text.wide(), sheetHandleOf(initSheet)), self);
+    return wrapHandle(sheetClass(), QR_CALL(qrBookAddSheetW)(bookOf(self), text.wide(), sheetHandleOf(initSheet)),
+                      self);
 }
 
 REALobject bookSheet(REALobject self, RBInteger index) {
@@ -267,7 +268,8 @@ REALobject bookUnpackDateObject(REALobject self, double value) {
     if (!QR_NEED(qrBookDateUnpackW) || !requireHandle(bookOf(self))) return nullptr;
     DateParts p;
     int msec = 0;
-    if (!QR_CALL(qrBookDateUnpackW)(bookOf(self), value, &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second, &msec))
+    if (!QR_CALL(qrBookDateUnpackW)(bookOf(self), value, &p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second,
+                                    &msec))
         return nullptr;
     return newHostDate(p);
 }
@@ -275,9 +277,9 @@ REALobject bookUnpackDateObject(REALobject self, double value) {
 double bookPackDate(REALobject self, RBInteger year, RBInteger month, RBInteger day, RBInteger hour, RBInteger minute,
                     RBInteger second, RBInteger msec) {
     if (!QR_NEED(qrBookDatePackW) || !requireHandle(bookOf(self))) return 0.0;
-    return QR_CALL(qrBookDatePackW)(bookOf(self), static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
-                                    static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second),
-                                    static_cast<int>(msec));
+    return QR_CALL(qrBookDatePackW)(bookOf(self), static_cast<int>(year), static_cast<int>(month),
+                                    static_cast<int>(day), static_cast<int>(hour), static_cast<int>(minute),
+                                    static_cast<int>(second), static_cast<int>(msec));
 }
 
 RBBoolean bookUnpackDate7(REALobject self, double value, RBInteger* year, RBInteger* month, RBInteger* day,
@@ -329,7 +331,8 @@ RBInteger bookPackColorValue(REALobject self, RBColor color) {
 
 RBInteger bookPackColor(REALobject self, RBInteger red, RBInteger green, RBInteger blue) {
     if (!QR_NEED(qrBookColorPackW) || !requireHandle(bookOf(self))) return 0;
-    return QR_CALL(qrBookColorPackW)(bookOf(self), static_cast<int>(red), static_cast<int>(green), static_cast<int>(blue));
+    return QR_CALL(qrBookColorPackW)(bookOf(self), static_cast<int>(red), static_cast<int>(green),
+                                     static_cast<int>(blue));
 }
 
 }  // namespace quire_plugin

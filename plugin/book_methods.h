@@ -5,14 +5,15 @@
 namespace quire_plugin {
 
 // Storage
-RBBoolean bookLoadRawPartiallyString(REALobject self, REALstring data, RBInteger sheet, RBInteger first, RBInteger last);
+RBBoolean bookLoadRawPartiallyString(REALobject self, REALstring data, RBInteger sheet, RBInteger first,
+                                     RBInteger last);
 RBBoolean bookLoadRawPartiallyBlock(REALobject self, REALobject data, RBInteger sheet, RBInteger first, RBInteger last);
 RBBoolean bookLoadPartiallyString(REALobject self, REALstring path, RBInteger sheet, RBInteger first, RBInteger last);
 RBBoolean bookLoadPartiallyFolder(REALobject self, REALobject path, RBInteger sheet, RBInteger first, RBInteger last);
-RBBoolean bookLoadPartiallyTempString(REALobject self, REALstring path, RBInteger sheet, RBInteger first, RBInteger last,
-                                      REALstring tempFile);
-RBBoolean bookLoadPartiallyTempFolder(REALobject self, REALobject path, RBInteger sheet, RBInteger first, RBInteger last,
-                                      REALobject tempFile);
+RBBoolean bookLoadPartiallyTempString(REALobject self, REALstring path, RBInteger sheet, RBInteger first,
+                                      RBInteger last, REALstring tempFile);
+RBBoolean bookLoadPartiallyTempFolder(REALobject self, REALobject path, RBInteger sheet, RBInteger first,
+                                      RBInteger last, REALobject tempFile);
 RBBoolean bookSaveTempString(REALobject self, REALstring path, RBBoolean useTempFile);
 RBBoolean bookSaveTempFolder(REALobject self, REALobject path, RBBoolean useTempFile);
 RBBoolean bookLoadTempString(REALobject self, REALstring path, REALstring tempFile);

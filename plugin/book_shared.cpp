@@ -39,7 +39,8 @@ bool needLoad2Entries(bool raw, bool withMessage) {
 }
 
 REALobject load2Path(const std::wstring& path, REALstring* message) {
-    return wrapBook(loadEitherKind([&](BookHandle book) { return QR_CALL(qrBookLoadW)(book, path.c_str()) != 0; }, message));
+    return wrapBook(
+        loadEitherKind([&](BookHandle book) { return QR_CALL(qrBookLoadW)(book, path.c_str()) != 0; }, message));
 }
 
 REALobject load2Bytes(const HostBytes& bytes, REALstring* message) {

@@ -56,14 +56,16 @@ RBBoolean runJob(REALobject self, WorkerJob& job) {
 
 }  // namespace
 
-RBBoolean bookLoadRawPartiallyString(REALobject self, REALstring data, RBInteger sheet, RBInteger first, RBInteger last) {
+RBBoolean bookLoadRawPartiallyString(REALobject self, REALstring data, RBInteger sheet, RBInteger first,
+                                     RBInteger last) {
     if (!QR_NEED(qrBookLoadRawPartiallyW) || !requireHandle(bookOf(self))) return false;
     HostBytes bytes = HostBytes::fromString(data);
     return hostBool(QR_CALL(qrBookLoadRawPartiallyW)(bookOf(self), bytes.data(), bytes.size(), static_cast<int>(sheet),
                                                      static_cast<int>(first), static_cast<int>(last)));
 }
 
-RBBoolean bookLoadRawPartiallyBlock(REALobject self, REALobject data, RBInteger sheet, RBInteger first, RBInteger last) {
+RBBoolean bookLoadRawPartiallyBlock(REALobject self, REALobject data, RBInteger sheet, RBInteger first,
+                                    RBInteger last) {
     if (!QR_NEED(qrBookLoadRawPartiallyW) || !requireHandle(bookOf(self))) return false;
     HostBytes bytes = HostBytes::fromMemoryBlock(data);
     return hostBool(QR_CALL(qrBookLoadRawPartiallyW)(bookOf(self), bytes.data(), bytes.size(), static_cast<int>(sheet),
@@ -83,21 +85,23 @@ RBBoolean bookLoadPartiallyFolder(REALobject self, REALobject path, RBInteger sh
     return loadPartially(self, native.c_str(), sheet, first, last);
 }
 
-RBBoolean bookLoadPartiallyTempString(REALobject self, REALstring path, RBInteger sheet, RBInteger first, RBInteger last,
-                                      REALstring tempFile) {
+RBBoolean bookLoadPartiallyTempString(REALobject self, REALstring path, RBInteger sheet, RBInteger first,
+                                      RBInteger last, REALstring tempFile) {
     if (!QR_NEED(qrBookLoadPartiallyUsingTempFileW) || !requireHandle(bookOf(self))) return false;
     HostText text(path), temp(tempFile);
     return hostBool(QR_CALL(qrBookLoadPartiallyUsingTempFileW)(bookOf(self), text.wide(), static_cast<int>(sheet),
-                                                               static_cast<int>(first), static_cast<int>(last), temp.wide()));
+                                                               static_cast<int>(first), static_cast<int>(last),
+                                                               temp.wide()));
 }
 
-RBBoolean bookLoadPartiallyTempFolder(REALobject self, REALobject path, RBInteger sheet, RBInteger first, RBInteger last,
-                                      REALobject tempFile) {
+RBBoolean bookLoadPartiallyTempFolder(REALobject self, REALobject path, RBInteger sheet, RBInteger first,
+                                      RBInteger last, REALobject tempFile) {
     if (!QR_NEED(qrBookLoadPartiallyUsingTempFileW) || !requireHandle(bookOf(self))) return false;
     std::wstring native, temp;
     if (!folderPath(path, native) || !folderPath(tempFile, temp, "file")) return false;
     return hostBool(QR_CALL(qrBookLoadPartiallyUsingTempFileW)(bookOf(self), native.c_str(), static_cast<int>(sheet),
-                                                               static_cast<int>(first), static_cast<int>(last), temp.c_str()));
+                                                               static_cast<int>(first), static_cast<int>(last),
+                                                               temp.c_str()));
 }
 
 RBBoolean bookSaveTempString(REALobject self, REALstring path, RBBoolean useTempFile) {

@@ -12,7 +12,7 @@ namespace {
 // "Name = value" from the library's own enumeration, so that the host sees the values the
 // library takes.
 REALconstant constant(const char* name, int value) {
-    static std::deque<std::string> declarations;   // never moves what it holds
+    static std::deque<std::string> declarations;  // never moves what it holds
     declarations.push_back(std::string(name) + " = " + std::to_string(value));
     return {declarations.back().c_str(), nullptr, 0, 0, nullptr};
 }
@@ -382,26 +382,22 @@ REALconstant sheetConstantList[] = {
 };
 
 REALconstant bookConstantList[] = {
-    QR_CONSTANT(SheetTypeSheet),
-    QR_CONSTANT(SheetTypeChart),
-    QR_CONSTANT(SheetTypeUnknown),
-    QR_CONSTANT(PictureTypePNG),
-    QR_CONSTANT(PictureTypeJPEG),
-    QR_CONSTANT(PictureTypeGIF),
-    QR_CONSTANT(PictureTypeWMF),
-    QR_CONSTANT(PictureTypeDIB),
-    QR_CONSTANT(PictureTypeEMF),
-    QR_CONSTANT(PictureTypePICT),
-    QR_CONSTANT(PictureTypeTIFF),
-    {"PictureTypeError = &hFF", nullptr, 0, 0, nullptr},
+    QR_CONSTANT(SheetTypeSheet),  QR_CONSTANT(SheetTypeChart),  QR_CONSTANT(SheetTypeUnknown),
+    QR_CONSTANT(PictureTypePNG),  QR_CONSTANT(PictureTypeJPEG), QR_CONSTANT(PictureTypeGIF),
+    QR_CONSTANT(PictureTypeWMF),  QR_CONSTANT(PictureTypeDIB),  QR_CONSTANT(PictureTypeEMF),
+    QR_CONSTANT(PictureTypePICT), QR_CONSTANT(PictureTypeTIFF), {"PictureTypeError = &hFF", nullptr, 0, 0, nullptr},
 };
 
 #undef QR_CONSTANT
 
 }  // namespace
 
-ConstantList filterColumnConstants() { return {filterColumnConstantList, sizeof filterColumnConstantList / sizeof filterColumnConstantList[0]}; }
-ConstantList formatConstants() { return {formatConstantList, sizeof formatConstantList / sizeof formatConstantList[0]}; }
+ConstantList filterColumnConstants() {
+    return {filterColumnConstantList, sizeof filterColumnConstantList / sizeof filterColumnConstantList[0]};
+}
+ConstantList formatConstants() {
+    return {formatConstantList, sizeof formatConstantList / sizeof formatConstantList[0]};
+}
 ConstantList fontConstants() { return {fontConstantList, sizeof fontConstantList / sizeof fontConstantList[0]}; }
 ConstantList sheetConstants() { return {sheetConstantList, sizeof sheetConstantList / sizeof sheetConstantList[0]}; }
 ConstantList bookConstants() { return {bookConstantList, sizeof bookConstantList / sizeof bookConstantList[0]}; }

@@ -25,7 +25,8 @@ bool disagree(const T* list, size_t count) {
 void checkAttributes(const char* className, const char* member, const REALattribute* attributes, size_t count) {
     if (!attributes) return;
     for (size_t i = 0; i < count; ++i) {
-        if (!attributes[i].mName) debugWrite("Error: %s.%s has an attribute without name! Index: %d", className, member, static_cast<int>(i));
+        if (!attributes[i].mName)
+            debugWrite("Error: %s.%s has an attribute without name! Index: %d", className, member, static_cast<int>(i));
         else if (!attributes[i].mValue)
             debugWrite("Error: %s.%s has an attribute without value! Name: %s Index: %d", className, member,
                        attributes[i].mName, static_cast<int>(i));
@@ -38,8 +39,10 @@ void checkMethods(const char* className, const REALmethodDefinition* methods, si
     if (!methods) return;
     for (size_t i = 0; i < count; ++i) {
         const REALmethodDefinition& method = methods[i];
-        if (!method.function) debugWrite("Error: The method %s.%s has nil function.", className, text(method.declaration));
-        if (!method.declaration) debugWrite("Error: The method %s.%d has nil declaration.", className, static_cast<int>(i));
+        if (!method.function)
+            debugWrite("Error: The method %s.%s has nil function.", className, text(method.declaration));
+        if (!method.declaration)
+            debugWrite("Error: The method %s.%d has nil declaration.", className, static_cast<int>(i));
         if (disagree(method.attributes, method.attributeCount))
             debugWrite("Error: The method %s.%s has the wrong attributeCount value: %d", className,
                        text(method.declaration), static_cast<int>(method.attributeCount));
@@ -56,14 +59,16 @@ void checkProperties(const REALclassDefinition& d, const REALproperty* propertie
         if (!p.type) debugWrite("Error: The property %s.%d has nil type.", d.name, static_cast<int>(i));
         if (p.editor) debugWrite("Error: The property %s.%s has editor.", d.name, text(p.name));
         if (disagree(p.enumEntries, p.enumCount))
-            debugWrite("Error: The property %s.%s has wrong enumCount: %d", d.name, text(p.name), static_cast<int>(p.enumCount));
+            debugWrite("Error: The property %s.%s has wrong enumCount: %d", d.name, text(p.name),
+                       static_cast<int>(p.enumCount));
         if (disagree(p.attributes, p.attributeCount))
-            debugWrite("Error: The property %s.%s has attributes: %d", d.name, text(p.name), static_cast<int>(p.attributeCount));
+            debugWrite("Error: The property %s.%s has attributes: %d", d.name, text(p.name),
+                       static_cast<int>(p.attributeCount));
         checkAttributes(d.name, text(p.name), p.attributes, p.attributeCount);
         if ((isStandardAccessor(p.getter) || isStandardAccessor(p.setter)) &&
             (p.param < 0 || static_cast<size_t>(p.param) + sizeof(void*) > d.dataSize))
-            debugWrite("Error: Offset for variable too big: %s.%s %d %d", d.name, text(p.name), static_cast<int>(p.param),
-                       static_cast<int>(d.dataSize));
+            debugWrite("Error: Offset for variable too big: %s.%s %d %d", d.name, text(p.name),
+                       static_cast<int>(p.param), static_cast<int>(d.dataSize));
     }
 }
 
@@ -85,7 +90,8 @@ bool validate(const REALclassDefinition* d) {
     if (d->forSystemUse != 0)
         debugWrite("Error: The class %s has the wrong forSystemUse value: %d", name, static_cast<int>(d->forSystemUse));
     const auto count = [&](const void* list, size_t n, const char* field) {
-        if ((list == nullptr) != (n == 0)) debugWrite("Error: The class %s has the wrong %s value: %d", name, field, static_cast<int>(n));
+        if ((list == nullptr) != (n == 0))
+            debugWrite("Error: The class %s has the wrong %s value: %d", name, field, static_cast<int>(n));
     };
     count(d->properties, d->propertyCount, "propertyCount");
     count(d->methods, d->methodCount, "methodCount");
@@ -117,8 +123,8 @@ bool validate(const REALclassDefinition* d) {
             const REALconstant& c = d->constants[i];
             if (!c.declaration) debugWrite("Error: The constant %s.%d has nil declaration.", name, static_cast<int>(i));
             if (disagree(c.attributes, c.attributeCount))
-                debugWrite("Error: The constant %s.%s has the wrong attributeCount value: %d", name, text(c.declaration),
-                           static_cast<int>(c.attributeCount));
+                debugWrite("Error: The constant %s.%s has the wrong attributeCount value: %d", name,
+                           text(c.declaration), static_cast<int>(c.attributeCount));
             checkAttributes(name, text(c.declaration), c.attributes, c.attributeCount);
         }
     if (d->events)
@@ -155,7 +161,8 @@ std::vector<REALpropertyOld> fixProperties(const REALproperty* list, size_t coun
     if (!listFits("FixProperties", list, count) || !list) return result;
     for (size_t i = 0; i < count; ++i) {
         const REALproperty& p = list[i];
-        result.push_back({p.group, p.name, p.type, p.flags, p.getter, p.setter, p.param, p.editor, p.enumCount, p.enumEntries});
+        result.push_back(
+            {p.group, p.name, p.type, p.flags, p.getter, p.setter, p.param, p.editor, p.enumCount, p.enumEntries});
     }
     return result;
 }

@@ -42,16 +42,23 @@ void setSwitch(REALobject self, RBInteger, RBBoolean value) {
     options->*Field = value != 0;
 }
 
-#define QR_SWITCH(name, field)                                                                             \
-    {nullptr, name, "Boolean", kPropertyFlags, reinterpret_cast<REALproc>(&getSwitch<&CopyOptions::field>), \
-     reinterpret_cast<REALproc>(&setSwitch<&CopyOptions::field>), 0, nullptr, 0, nullptr, 0, nullptr}
+#define QR_SWITCH(name, field)                                                                                 \
+    {                                                                                                          \
+        nullptr, name, "Boolean", kPropertyFlags, reinterpret_cast<REALproc>(&getSwitch<&CopyOptions::field>), \
+            reinterpret_cast<REALproc>(&setSwitch<&CopyOptions::field>), 0, nullptr, 0, nullptr, 0, nullptr    \
+    }
 
 REALproperty properties[] = {
-    QR_SWITCH("CopyPicture", copyPicture),         QR_SWITCH("CopyMerge", copyMerge),
-    QR_SWITCH("CopyNamedRanges", copyNamedRanges), QR_SWITCH("CopyPrintArea", copyPrintArea),
-    QR_SWITCH("CopyPrintFit", copyPrintFit),       QR_SWITCH("CopyPrintRepeat", copyPrintRepeat),
-    QR_SWITCH("CopyHorPageBreak", copyHorPageBreak), QR_SWITCH("CopyComments", copyComments),
-    QR_SWITCH("CopyFormat", copyFormat),           QR_SWITCH("CopyRowHidden", copyRowHidden),
+    QR_SWITCH("CopyPicture", copyPicture),
+    QR_SWITCH("CopyMerge", copyMerge),
+    QR_SWITCH("CopyNamedRanges", copyNamedRanges),
+    QR_SWITCH("CopyPrintArea", copyPrintArea),
+    QR_SWITCH("CopyPrintFit", copyPrintFit),
+    QR_SWITCH("CopyPrintRepeat", copyPrintRepeat),
+    QR_SWITCH("CopyHorPageBreak", copyHorPageBreak),
+    QR_SWITCH("CopyComments", copyComments),
+    QR_SWITCH("CopyFormat", copyFormat),
+    QR_SWITCH("CopyRowHidden", copyRowHidden),
     QR_SWITCH("CopyColHidden", copyColHidden),
 };
 #undef QR_SWITCH
@@ -59,11 +66,35 @@ REALproperty properties[] = {
 }  // namespace
 
 REALclassDefinition& copyOptionsClass() {
-    static REALclassDefinition definition = {
-        kCurrentREALControlVersion, "QrCopyOptionsKit", nullptr, sizeof(CopyOptionsData), 0,
-        reinterpret_cast<REALproc>(&constructor), reinterpret_cast<REALproc>(&destructor),
-        properties, sizeof properties / sizeof properties[0], nullptr, 0, nullptr, 0, nullptr, 0, nullptr, nullptr, 0,
-        nullptr, 0, kClassFlags, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    static REALclassDefinition definition = {kCurrentREALControlVersion,
+                                             "QrCopyOptionsKit",
+                                             nullptr,
+                                             sizeof(CopyOptionsData),
+                                             0,
+                                             reinterpret_cast<REALproc>(&constructor),
+                                             reinterpret_cast<REALproc>(&destructor),
+                                             properties,
+                                             sizeof properties / sizeof properties[0],
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             kClassFlags,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0};
     return definition;
 }
 

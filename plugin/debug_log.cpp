@@ -39,9 +39,7 @@ void debugLine(const char* label) { debugWrite("Kit Debug: %s", label); }
 void debugLine(const char* label, long long value) { debugWrite("Kit Debug: %s %lld", label, value); }
 void debugLine(const char* label, int a) { debugWrite("Kit Debug: %s %d", label, a); }
 void debugLine(const char* label, int a, int b) { debugWrite("Kit Debug: %s %d, %d", label, a, b); }
-void debugLine(const char* label, int a, int b, int c) {
-    debugWrite("Kit Debug: %s %d, %d, %d", label, a, b, c);
-}
+void debugLine(const char* label, int a, int b, int c) { debugWrite("Kit Debug: %s %d, %d, %d", label, a, b, c); }
 void debugLine(const char* label, int a, int b, int c, int d, int e, int f) {
     debugWrite("Kit Debug: %s %d, %d, %d, %d, %d, %d", label, a, b, c, d, e, f);
 }
@@ -50,16 +48,12 @@ void debugLine(const char* label, int a, int b, int c, int d, int e, int f, int 
 }
 void debugLine(const char* label, unsigned value) { debugWrite("Kit Debug: %s %u", label, value); }
 void debugLine(const char* label, double value) { debugWrite("Kit Debug: %s %f", label, value); }
-void debugLine(const char* label, const void* a, const void* b) {
-    debugWrite("Kit Debug: %s %p, %p", label, a, b);
-}
+void debugLine(const char* label, const void* a, const void* b) { debugWrite("Kit Debug: %s %p, %p", label, a, b); }
 void debugLine(const char* label, const void* value) { debugWrite("Kit Debug: %s %p", label, value); }
 void debugLine(const char* label, const char* a, const char* b) {
     debugWrite("Kit Debug: %s %s, %s", label, a ? a : "", b ? b : "");
 }
-void debugLine(const char* label, const char* text) {
-    debugWrite("Kit Debug: %s %s", label, text ? text : "");
-}
+void debugLine(const char* label, const char* text) { debugWrite("Kit Debug: %s %s", label, text ? text : ""); }
 void debugLine(const char* label, const wchar_t* text) {
     // Converted here rather than by "%ls", which fails on characters outside the C locale.
     debugWrite("Kit Debug: %s %s", label, quire::toUtf8(text).c_str());

@@ -35,8 +35,8 @@ void filterColumnSetCustomFilterEx(REALobject self, RBInteger op1, REALstring va
                                    RBBoolean andOp) {
     if (!QR_NEED(qrFilterColumnSetCustomFilterExW) || !requireHandle(fc(self))) return;
     HostText first(value1), second(value2);
-    QR_CALL(qrFilterColumnSetCustomFilterExW)(fc(self), static_cast<int>(op1), first.wide(), static_cast<int>(op2),
-                                              second.wide(), andOp ? 1 : 0);
+    QR_CALL(qrFilterColumnSetCustomFilterExW)
+    (fc(self), static_cast<int>(op1), first.wide(), static_cast<int>(op2), second.wide(), andOp ? 1 : 0);
 }
 
 void filterColumnSetCustomFilter(REALobject self, RBInteger op, REALstring value) {
@@ -80,51 +80,66 @@ REALstring filterColumnFilter(REALobject self, RBInteger index) {
 void destructor(REALobject self) { releaseWrapper(self, filterColumnClass()); }
 
 REALproperty properties[] = {
-    QR_FIELD_PROPERTY("Handle", "Integer", handle, true),
-    QR_FIELD_PROPERTY("Owner", "Variant", owner, false),
-    QR_PROPERTY("FilterSize", "Integer", &filterSize, nullptr),
-    QR_PROPERTY("Index", "Integer", &index, nullptr),
+    QR_FIELD_PROPERTY("Handle", "Integer", handle, true),       QR_FIELD_PROPERTY("Owner", "Variant", owner, false),
+    QR_PROPERTY("FilterSize", "Integer", &filterSize, nullptr), QR_PROPERTY("Index", "Integer", &index, nullptr),
     QR_PROPERTY("FilterType", "Integer", &filterType, nullptr),
 };
 
 REALmethodDefinition methods[] = {
     {reinterpret_cast<REALproc>(&filterColumnGetCustomFilterEx), nullptr,
-     "GetCustomFilterEx(byref Op1 as Integer, byref Value1 as String, byref Op2 as Integer, byref Value2 as String, byref andOp as Boolean) as boolean",
+     "GetCustomFilterEx(byref Op1 as Integer, byref Value1 as String, byref Op2 as Integer, byref Value2 as String, "
+     "byref andOp as Boolean) as boolean",
      kMethodFlags, 0, nullptr},
     {reinterpret_cast<REALproc>(&filterColumnSetCustomFilterEx), nullptr,
      "SetCustomFilterEx(Op1 as Integer, Value1 as String, Op2 as Integer, Value2 as String, andOp as Boolean = false)",
      kMethodFlags, 0, nullptr},
     {reinterpret_cast<REALproc>(&filterColumnSetCustomFilter), nullptr,
-     "SetCustomFilter(Op as Integer, Value as String)",
-     kMethodFlags, 0, nullptr},
+     "SetCustomFilter(Op as Integer, Value as String)", kMethodFlags, 0, nullptr},
     {reinterpret_cast<REALproc>(&filterColumnGetTop10), nullptr,
-     "GetTop10(byref value as double, byref top as boolean, byref percent as boolean) as boolean",
-     kMethodFlags, 0, nullptr},
+     "GetTop10(byref value as double, byref top as boolean, byref percent as boolean) as boolean", kMethodFlags, 0,
+     nullptr},
     {reinterpret_cast<REALproc>(&filterColumnSetTop10), nullptr,
-     "SetTop10(value as double, top as boolean = true, percent as boolean = false)",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&filterColumnClear), nullptr,
-     "Clear",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&filterColumnAddFilter), nullptr,
-     "AddFilter(Filter as String)",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&filterColumnFilter), nullptr,
-     "Filter(index as integer) as String",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&objectConstructor), nullptr,
-     "Constructor",
-     kConstructorFlags, 0, nullptr},
+     "SetTop10(value as double, top as boolean = true, percent as boolean = false)", kMethodFlags, 0, nullptr},
+    {reinterpret_cast<REALproc>(&filterColumnClear), nullptr, "Clear", kMethodFlags, 0, nullptr},
+    {reinterpret_cast<REALproc>(&filterColumnAddFilter), nullptr, "AddFilter(Filter as String)", kMethodFlags, 0,
+     nullptr},
+    {reinterpret_cast<REALproc>(&filterColumnFilter), nullptr, "Filter(index as integer) as String", kMethodFlags, 0,
+     nullptr},
+    {reinterpret_cast<REALproc>(&objectConstructor), nullptr, "Constructor", kConstructorFlags, 0, nullptr},
 };
 
 }  // namespace
 
 REALclassDefinition& filterColumnClass() {
-    static REALclassDefinition definition = {
-        kCurrentREALControlVersion, "QrFilterColumnKit", nullptr, sizeof(ObjectData), 0, nullptr,
-        reinterpret_cast<REALproc>(&destructor), properties, sizeof properties / sizeof properties[0], methods,
-        sizeof methods / sizeof methods[0], nullptr, 0, nullptr, 0, nullptr, nullptr, 0, filterColumnConstants().list,
-        filterColumnConstants().count, kClassFlags, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    static REALclassDefinition definition = {kCurrentREALControlVersion,
+                                             "QrFilterColumnKit",
+                                             nullptr,
+                                             sizeof(ObjectData),
+                                             0,
+                                             nullptr,
+                                             reinterpret_cast<REALproc>(&destructor),
+                                             properties,
+                                             sizeof properties / sizeof properties[0],
+                                             methods,
+                                             sizeof methods / sizeof methods[0],
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             nullptr,
+                                             0,
+                                             filterColumnConstants().list,
+                                             filterColumnConstants().count,
+                                             kClassFlags,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0};
     return definition;
 }
 

@@ -44,19 +44,41 @@ REALproperty properties[] = {
 };
 
 REALmethodDefinition methods[] = {
-    {reinterpret_cast<REALproc>(&objectConstructor), nullptr,
-     "Constructor",
-     kConstructorFlags, 0, nullptr},
+    {reinterpret_cast<REALproc>(&objectConstructor), nullptr, "Constructor", kConstructorFlags, 0, nullptr},
 };
 
 }  // namespace
 
 REALclassDefinition& fontClass() {
-    static REALclassDefinition definition = {
-        kCurrentREALControlVersion, "QrFontKit", nullptr, sizeof(ObjectData), 0, nullptr,
-        reinterpret_cast<REALproc>(&destructor), properties, sizeof properties / sizeof properties[0], methods,
-        sizeof methods / sizeof methods[0], nullptr, 0, nullptr, 0, nullptr, nullptr, 0, fontConstants().list,
-        fontConstants().count, kClassFlags, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    static REALclassDefinition definition = {kCurrentREALControlVersion,
+                                             "QrFontKit",
+                                             nullptr,
+                                             sizeof(ObjectData),
+                                             0,
+                                             nullptr,
+                                             reinterpret_cast<REALproc>(&destructor),
+                                             properties,
+                                             sizeof properties / sizeof properties[0],
+                                             methods,
+                                             sizeof methods / sizeof methods[0],
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             nullptr,
+                                             0,
+                                             fontConstants().list,
+                                             fontConstants().count,
+                                             kClassFlags,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0};
     return definition;
 }
 

@@ -117,31 +117,49 @@ REALproperty properties[] = {
 };
 
 REALmethodDefinition methods[] = {
-    {reinterpret_cast<REALproc>(&formatSetFontMethod), nullptr,
-     "SetFont(font as QrFontKit) as boolean",
+    {reinterpret_cast<REALproc>(&formatSetFontMethod), nullptr, "SetFont(font as QrFontKit) as boolean", kMethodFlags,
+     0, nullptr},
+    {reinterpret_cast<REALproc>(&formatSetBorderColor), nullptr, "SetBorderColor(ColorValue as integer)", kMethodFlags,
+     0, nullptr},
+    {reinterpret_cast<REALproc>(&formatSetBorder), nullptr, "SetBorder(border as integer = 1)", kMethodFlags, 0,
+     nullptr},
+    {reinterpret_cast<REALproc>(&formatSetRotation), nullptr, "SetRotation(rotation as integer) as boolean",
      kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&formatSetBorderColor), nullptr,
-     "SetBorderColor(ColorValue as integer)",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&formatSetBorder), nullptr,
-     "SetBorder(border as integer = 1)",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&formatSetRotation), nullptr,
-     "SetRotation(rotation as integer) as boolean",
-     kMethodFlags, 0, nullptr},
-    {reinterpret_cast<REALproc>(&objectConstructor), nullptr,
-     "Constructor",
-     kConstructorFlags, 0, nullptr},
+    {reinterpret_cast<REALproc>(&objectConstructor), nullptr, "Constructor", kConstructorFlags, 0, nullptr},
 };
 
 }  // namespace
 
 REALclassDefinition& formatClass() {
-    static REALclassDefinition definition = {
-        kCurrentREALControlVersion, "QrFormatKit", nullptr, sizeof(ObjectData), 0, nullptr,
-        reinterpret_cast<REALproc>(&destructor), properties, sizeof properties / sizeof properties[0], methods,
-        sizeof methods / sizeof methods[0], nullptr, 0, nullptr, 0, nullptr, nullptr, 0, formatConstants().list,
-        formatConstants().count, kClassFlags, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+    static REALclassDefinition definition = {kCurrentREALControlVersion,
+                                             "QrFormatKit",
+                                             nullptr,
+                                             sizeof(ObjectData),
+                                             0,
+                                             nullptr,
+                                             reinterpret_cast<REALproc>(&destructor),
+                                             properties,
+                                             sizeof properties / sizeof properties[0],
+                                             methods,
+                                             sizeof methods / sizeof methods[0],
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             nullptr,
+                                             0,
+                                             formatConstants().list,
+                                             formatConstants().count,
+                                             kClassFlags,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0,
+                                             nullptr,
+                                             0};
     return definition;
 }
 

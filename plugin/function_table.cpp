@@ -4,7 +4,6 @@
 
 #include "debug_log.h"
 
-
 namespace quire_plugin {
 
 namespace {
@@ -21,9 +20,7 @@ FunctionTable& functions() {
     return table;
 }
 
-const char* entryPointName(int index) {
-    return index >= 0 && index < kEntryPointCount ? kNames[index] : nullptr;
-}
+const char* entryPointName(int index) { return index >= 0 && index < kEntryPointCount ? kNames[index] : nullptr; }
 
 void fillWithInternalLibrary() {
     FunctionTable& table = functions();
@@ -34,11 +31,11 @@ void fillWithInternalLibrary() {
 
 void fillFromModule(void* module) {
     FunctionTable& table = functions();
-#define QR_ENTRY(name)                                                  \
-    {                                                                   \
-        void* address = dlsym(module, #name);                           \
-        if (debugging()) debugLine(#name, address);                     \
-        table.name = reinterpret_cast<decltype(table.name)>(address);   \
+#define QR_ENTRY(name)                                                \
+    {                                                                 \
+        void* address = dlsym(module, #name);                         \
+        if (debugging()) debugLine(#name, address);                   \
+        table.name = reinterpret_cast<decltype(table.name)>(address); \
     }
 #include "entry_points.def"
 #undef QR_ENTRY

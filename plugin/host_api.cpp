@@ -99,14 +99,14 @@ bool setPropertyString(REALobject object, const char* name, REALstring value) {
 }
 
 bool setPropertyInteger(REALobject object, const char* name, RBInteger value) {
-    auto function = hostFunction<RBBoolean (*)(REALobject, const char*, RBInteger)>(
-        "REALSetPropValueInteger", "REALSetPropValueInt");
+    auto function = hostFunction<RBBoolean (*)(REALobject, const char*, RBInteger)>("REALSetPropValueInteger",
+                                                                                    "REALSetPropValueInt");
     return function && function(object, name, value);
 }
 
 bool getPropertyInteger(REALobject object, const char* name, RBInteger* value) {
-    auto function = hostFunction<RBBoolean (*)(REALobject, const char*, RBInteger*)>(
-        "REALGetPropValueInteger", "REALGetPropValueInt");
+    auto function = hostFunction<RBBoolean (*)(REALobject, const char*, RBInteger*)>("REALGetPropValueInteger",
+                                                                                     "REALGetPropValueInt");
     return function && function(object, name, value);
 }
 
@@ -181,8 +181,7 @@ REALarray newObjectArray(RBInteger upperBound) {
 
 bool insertIntoObjectArray(REALarray array, RBInteger index, REALobject object) {
     using Insert = void (*)(REALarray, RBInteger, REALobject);
-    auto getter = hostFunction<Insert (*)(REALarray)>("PluginObjectArrayInsertProc",
-                                                      "RuntimeArrayDirectGetInsertProc");
+    auto getter = hostFunction<Insert (*)(REALarray)>("PluginObjectArrayInsertProc", "RuntimeArrayDirectGetInsertProc");
     Insert insert = getter && array ? getter(array) : nullptr;
     if (!insert) return false;
     insert(array, index, object);

@@ -11,8 +11,8 @@ bool hasHostResolver();
 // The address of a host function, resolved once per name and kept.
 void* resolveHostFunction(const char* name);
 
-double hostVersionNumber();            // "REALGetRBVersion"; 0.0 without it
-void registerPluginVersion(int code);  // "RegisterPluginVersion"
+double hostVersionNumber();                    // "REALGetRBVersion"; 0.0 without it
+void registerPluginVersion(int code);          // "RegisterPluginVersion"
 bool registerClassWithHost(void* definition);  // "PluginRegisterClass"
 
 REALobject newInstance(const char* className);  // "PluginNewInstance"

@@ -22,8 +22,7 @@ void raiseHostException(const char* className, const char* message, int errorNum
     unlockObject(exception);
 }
 
-void raiseOutOfRange(const char* parameter, const char* method, long long lowest, long long bound,
-                     long long value) {
+void raiseOutOfRange(const char* parameter, const char* method, long long lowest, long long bound, long long value) {
     if (!parameter) parameter = "";
     if (!method) method = "";
     size_t size = std::strlen(parameter) + std::strlen(method) + 200;
@@ -32,9 +31,8 @@ void raiseOutOfRange(const char* parameter, const char* method, long long lowest
         raiseHostException("OutOfBoundsException", "Out of Bounds");
         return;
     }
-    std::snprintf(text, size, "The parameter %s %s%s is too %s. Range is %lld to %lld, but value is %lld.",
-                  parameter, *method ? "to method " : "", method, value < lowest ? "small" : "big", lowest,
-                  bound - 1, value);
+    std::snprintf(text, size, "The parameter %s %s%s is too %s. Range is %lld to %lld, but value is %lld.", parameter,
+                  *method ? "to method " : "", method, value < lowest ? "small" : "big", lowest, bound - 1, value);
     raiseHostException("OutOfBoundsException", text);
     std::free(text);
 }

@@ -13,7 +13,6 @@ inline void raiseNotInitialized() { raiseNilObject("Object not initialized."); }
 
 // "OutOfBoundsException" naming the parameter, the method, the allowed range
 // [lowest, bound - 1] and the value.
-void raiseOutOfRange(const char* parameter, const char* method, long long lowest, long long bound,
-                     long long value);
+void raiseOutOfRange(const char* parameter, const char* method, long long lowest, long long bound, long long value);
 
 }  // namespace quire_plugin

@@ -221,73 +221,71 @@ typedef void* (*REALresolver)(const char* entryName);
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(REALattribute) == 8, "");
 static_assert(sizeof(REALmethodDefinition) == 24 && sizeof(REALmethodDefinitionOld) == 16, "");
-static_assert(offsetof(REALmethodDefinition, mFlags) == 12 &&
-                  offsetof(REALmethodDefinition, attributes) == 20, "");
+static_assert(offsetof(REALmethodDefinition, mFlags) == 12 && offsetof(REALmethodDefinition, attributes) == 20, "");
 static_assert(sizeof(REALproperty) == 48 && sizeof(REALpropertyOld) == 40, "");
 static_assert(offsetof(REALproperty, param) == 24 && offsetof(REALproperty, enumEntries) == 36 &&
-                  offsetof(REALproperty, attributes) == 44, "");
+                  offsetof(REALproperty, attributes) == 44,
+              "");
 static_assert(sizeof(REALconstant) == 20 && sizeof(REALconstantOld) == 12, "");
 static_assert(sizeof(REALevent) == 16 && sizeof(REALeventOld) == 8, "");
 static_assert(sizeof(REALeventInstance) == 8, "");
 static_assert(sizeof(REALenum) == 28 && offsetof(REALenum, attributes) == 24, "");
 static_assert(sizeof(REALdelegate) == 16 && offsetof(REALdelegate, attributes) == 12, "");
 static_assert(sizeof(REALclassDefinition) == 116 && sizeof(REALclassDefinitionOld) == 100, "");
-static_assert(offsetof(REALclassDefinition, forSystemUse) == 16 &&
-                  offsetof(REALclassDefinition, mFlags) == 80 &&
-                  offsetof(REALclassDefinition, delegates) == 100 &&
-                  offsetof(REALclassDefinition, enumCount) == 112, "");
+static_assert(offsetof(REALclassDefinition, forSystemUse) == 16 && offsetof(REALclassDefinition, mFlags) == 80 &&
+                  offsetof(REALclassDefinition, delegates) == 100 && offsetof(REALclassDefinition, enumCount) == 112,
+              "");
 static_assert(sizeof(REALstringData) == 20 && offsetof(REALstringData, encoding) == 8 &&
-                  offsetof(REALstringData, private1) == 12 &&
-                  offsetof(REALstringData, private2) == 16, "");
+                  offsetof(REALstringData, private1) == 12 && offsetof(REALstringData, private2) == 16,
+              "");
 #elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
 static_assert(sizeof(REALattribute) == 16, "");
 static_assert(sizeof(REALmethodDefinition) == 48 && sizeof(REALmethodDefinitionOld) == 32, "");
-static_assert(offsetof(REALmethodDefinition, declaration) == 16 &&
-                  offsetof(REALmethodDefinition, mFlags) == 24 &&
+static_assert(offsetof(REALmethodDefinition, declaration) == 16 && offsetof(REALmethodDefinition, mFlags) == 24 &&
                   offsetof(REALmethodDefinition, attributeCount) == 32 &&
-                  offsetof(REALmethodDefinition, attributes) == 40, "");
+                  offsetof(REALmethodDefinition, attributes) == 40,
+              "");
 static_assert(sizeof(REALproperty) == 96 && sizeof(REALpropertyOld) == 80, "");
 static_assert(offsetof(REALproperty, flags) == 24 && offsetof(REALproperty, getter) == 32 &&
                   offsetof(REALproperty, setter) == 40 && offsetof(REALproperty, param) == 48 &&
                   offsetof(REALproperty, editor) == 56 && offsetof(REALproperty, enumCount) == 64 &&
-                  offsetof(REALproperty, enumEntries) == 72 &&
-                  offsetof(REALproperty, attributeCount) == 80 &&
-                  offsetof(REALproperty, attributes) == 88, "");
+                  offsetof(REALproperty, enumEntries) == 72 && offsetof(REALproperty, attributeCount) == 80 &&
+                  offsetof(REALproperty, attributes) == 88,
+              "");
 static_assert(sizeof(REALevent) == 32 && sizeof(REALeventOld) == 16, "");
 static_assert(offsetof(REALevent, attributeCount) == 16 && offsetof(REALevent, attributes) == 24, "");
 static_assert(sizeof(REALeventInstance) == 16, "");
 static_assert(sizeof(REALconstant) == 40 && sizeof(REALconstantOld) == 24, "");
 static_assert(offsetof(REALconstant, mFlags) == 16 && offsetof(REALconstant, attributeCount) == 24 &&
-                  offsetof(REALconstant, attributes) == 32, "");
+                  offsetof(REALconstant, attributes) == 32,
+              "");
 static_assert(sizeof(REALenum) == 56, "");
 static_assert(offsetof(REALenum, mFlags) == 16 && offsetof(REALenum, fields) == 24 &&
                   offsetof(REALenum, numFields) == 32 && offsetof(REALenum, attributeCount) == 40 &&
-                  offsetof(REALenum, attributes) == 48, "");
+                  offsetof(REALenum, attributes) == 48,
+              "");
 static_assert(sizeof(REALdelegate) == 32, "");
 static_assert(offsetof(REALdelegate, mFlags) == 8 && offsetof(REALdelegate, attributeCount) == 16 &&
-                  offsetof(REALdelegate, attributes) == 24, "");
+                  offsetof(REALdelegate, attributes) == 24,
+              "");
 static_assert(sizeof(REALclassDefinition) == 232 && sizeof(REALclassDefinitionOld) == 200, "");
-static_assert(offsetof(REALclassDefinition, name) == 8 &&
-                  offsetof(REALclassDefinition, dataSize) == 24 &&
+static_assert(offsetof(REALclassDefinition, name) == 8 && offsetof(REALclassDefinition, dataSize) == 24 &&
                   offsetof(REALclassDefinition, forSystemUse) == 32 &&
-                  offsetof(REALclassDefinition, constructor) == 40 &&
-                  offsetof(REALclassDefinition, properties) == 56 &&
-                  offsetof(REALclassDefinition, methods) == 72 &&
-                  offsetof(REALclassDefinition, events) == 88 &&
+                  offsetof(REALclassDefinition, constructor) == 40 && offsetof(REALclassDefinition, properties) == 56 &&
+                  offsetof(REALclassDefinition, methods) == 72 && offsetof(REALclassDefinition, events) == 88 &&
                   offsetof(REALclassDefinition, eventInstances) == 104 &&
                   offsetof(REALclassDefinition, interfaces) == 120 &&
-                  offsetof(REALclassDefinition, attributes) == 128 &&
-                  offsetof(REALclassDefinition, constants) == 144 &&
+                  offsetof(REALclassDefinition, attributes) == 128 && offsetof(REALclassDefinition, constants) == 144 &&
                   offsetof(REALclassDefinition, mFlags) == 160 &&
                   offsetof(REALclassDefinition, sharedProperties) == 168 &&
                   offsetof(REALclassDefinition, sharedMethods) == 184 &&
-                  offsetof(REALclassDefinition, delegates) == 200 &&
-                  offsetof(REALclassDefinition, enums) == 216 &&
-                  offsetof(REALclassDefinition, enumCount) == 224, "");
+                  offsetof(REALclassDefinition, delegates) == 200 && offsetof(REALclassDefinition, enums) == 216 &&
+                  offsetof(REALclassDefinition, enumCount) == 224,
+              "");
 static_assert(sizeof(REALstringData) == 40 && offsetof(REALstringData, length) == 8 &&
-                  offsetof(REALstringData, encoding) == 16 &&
-                  offsetof(REALstringData, private1) == 24 &&
-                  offsetof(REALstringData, private2) == 32, "");
+                  offsetof(REALstringData, encoding) == 16 && offsetof(REALstringData, private1) == 24 &&
+                  offsetof(REALstringData, private2) == 32,
+              "");
 #endif
 
 // Flags of the records.

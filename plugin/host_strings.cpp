@@ -173,7 +173,8 @@ REALstring unitsToHostString(const char* bytes, size_t count, uint32_t encoding)
         }
         std::wstring text(count / 4, L'\0');
         if (!text.empty()) std::memcpy(&text[0], bytes, text.size() * 4);
-        return utf8ToHostString(quire::toUtf8(std::wstring_view(text)), "Out of memory in REALBuildUnicodeStringUTF32.");
+        return utf8ToHostString(quire::toUtf8(std::wstring_view(text)),
+                                "Out of memory in REALBuildUnicodeStringUTF32.");
     } catch (const std::bad_alloc&) {
         if (debugging()) debugWrite("Out of memory in REALBuildUnicodeString.");
         return nullptr;

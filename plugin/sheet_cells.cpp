@@ -159,10 +159,12 @@ RBBoolean sheetWriteFormula(REALobject self, RBInteger row, RBInteger col, REALs
     return hostBool(QR_CALL(qrSheetWriteFormulaW)(sh(self), i32(row), i32(col), text.wide(), formatOf(format)));
 }
 
-RBBoolean sheetWriteFormulaNum(REALobject self, RBInteger row, RBInteger col, REALstring expr, double value, REALobject format) {
+RBBoolean sheetWriteFormulaNum(REALobject self, RBInteger row, RBInteger col, REALstring expr, double value,
+                               REALobject format) {
     if (!QR_NEED(qrSheetWriteFormulaNumW) || !requireHandle(sh(self))) return false;
     HostText text(expr);
-    return hostBool(QR_CALL(qrSheetWriteFormulaNumW)(sh(self), i32(row), i32(col), text.wide(), value, formatOf(format)));
+    return hostBool(
+        QR_CALL(qrSheetWriteFormulaNumW)(sh(self), i32(row), i32(col), text.wide(), value, formatOf(format)));
 }
 
 RBBoolean sheetWriteFormulaString(REALobject self, RBInteger row, RBInteger col, REALstring expr, REALstring value,
@@ -186,8 +188,8 @@ REALstring sheetReadComment(REALobject self, RBInteger row, RBInteger col) {
     return wideToHostString(QR_CALL(qrSheetReadCommentW)(sh(self), i32(row), i32(col)));
 }
 
-void sheetWriteComment(REALobject self, RBInteger row, RBInteger col, REALstring value, REALstring author, RBInteger width,
-                       RBInteger height) {
+void sheetWriteComment(REALobject self, RBInteger row, RBInteger col, REALstring value, REALstring author,
+                       RBInteger width, RBInteger height) {
     if (!QR_NEED(qrSheetWriteCommentW) || !requireHandle(sh(self))) return;
     HostText text(value), writer(author);
     QR_CALL(qrSheetWriteCommentW)(sh(self), i32(row), i32(col), text.wide(), writer.wide(), i32(width), i32(height));

@@ -30,51 +30,52 @@ RBInteger sheetRowHeightPx(REALobject self, RBInteger row) {
     return QR_CALL(qrSheetRowHeightPxW)(sh(self), i32(row));
 }
 
-void sheetAddDataValidationDoubleEx(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst, RBInteger colFirst,
-                                    RBInteger rowLast, RBInteger colLast, double value1, double value2, RBBoolean allowBlank,
-                                    RBBoolean hideDropDown, RBBoolean showInputMessage, RBBoolean showErrorMessage,
-                                    REALstring promptTitle, REALstring prompt, REALstring errorTitle, REALstring error,
-                                    RBInteger errorStyle) {
+void sheetAddDataValidationDoubleEx(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst,
+                                    RBInteger colFirst, RBInteger rowLast, RBInteger colLast, double value1,
+                                    double value2, RBBoolean allowBlank, RBBoolean hideDropDown,
+                                    RBBoolean showInputMessage, RBBoolean showErrorMessage, REALstring promptTitle,
+                                    REALstring prompt, REALstring errorTitle, REALstring error, RBInteger errorStyle) {
     if (!QR_NEED(qrSheetAddDataValidationDoubleExW) || !requireHandle(sh(self))) return;
     HostText title(promptTitle), text(prompt), errTitle(errorTitle), err(error);
-    QR_CALL(qrSheetAddDataValidationDoubleExW)(sh(self), i32(type), i32(op), i32(rowFirst), i32(rowLast), i32(colFirst),
-                                               i32(colLast), value1, value2, allowBlank ? 1 : 0, hideDropDown ? 1 : 0,
-                                               showInputMessage ? 1 : 0, showErrorMessage ? 1 : 0, title.wide(),
-                                               text.wide(), errTitle.wide(), err.wide(), i32(errorStyle));
+    QR_CALL(qrSheetAddDataValidationDoubleExW)
+    (sh(self), i32(type), i32(op), i32(rowFirst), i32(rowLast), i32(colFirst), i32(colLast), value1, value2,
+     allowBlank ? 1 : 0, hideDropDown ? 1 : 0, showInputMessage ? 1 : 0, showErrorMessage ? 1 : 0, title.wide(),
+     text.wide(), errTitle.wide(), err.wide(), i32(errorStyle));
 }
 
 void sheetAddDataValidationDouble(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst, RBInteger colFirst,
                                   RBInteger rowLast, RBInteger colLast, double value1, double value2) {
     if (!QR_NEED(qrSheetAddDataValidationDoubleW) || !requireHandle(sh(self))) return;
-    QR_CALL(qrSheetAddDataValidationDoubleW)(sh(self), i32(type), i32(op), i32(rowFirst), i32(rowLast), i32(colFirst),
-                                             i32(colLast), value1, value2);
+    QR_CALL(qrSheetAddDataValidationDoubleW)
+    (sh(self), i32(type), i32(op), i32(rowFirst), i32(rowLast), i32(colFirst), i32(colLast), value1, value2);
 }
 
 void sheetAddDataValidationEx(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst, RBInteger colFirst,
-                              RBInteger rowLast, RBInteger colLast, REALstring value1, REALstring value2, RBBoolean allowBlank,
-                              RBBoolean hideDropDown, RBBoolean showInputMessage, RBBoolean showErrorMessage,
-                              REALstring promptTitle, REALstring prompt, REALstring errorTitle, REALstring error,
-                              RBInteger errorStyle) {
+                              RBInteger rowLast, RBInteger colLast, REALstring value1, REALstring value2,
+                              RBBoolean allowBlank, RBBoolean hideDropDown, RBBoolean showInputMessage,
+                              RBBoolean showErrorMessage, REALstring promptTitle, REALstring prompt,
+                              REALstring errorTitle, REALstring error, RBInteger errorStyle) {
     if (!QR_NEED(qrSheetAddDataValidationExW) || !requireHandle(sh(self))) return;
     HostText first(value1), second(value2), title(promptTitle), text(prompt), errTitle(errorTitle), err(error);
-    QR_CALL(qrSheetAddDataValidationExW)(sh(self), i32(type), i32(op), i32(rowFirst), i32(rowLast), i32(colFirst),
-                                         i32(colLast), first.wide(), second.wide(), allowBlank ? 1 : 0,
-                                         hideDropDown ? 1 : 0, showInputMessage ? 1 : 0, showErrorMessage ? 1 : 0,
-                                         title.wide(), text.wide(), errTitle.wide(), err.wide(), i32(errorStyle));
+    QR_CALL(qrSheetAddDataValidationExW)
+    (sh(self), i32(type), i32(op), i32(rowFirst), i32(rowLast), i32(colFirst), i32(colLast), first.wide(),
+     second.wide(), allowBlank ? 1 : 0, hideDropDown ? 1 : 0, showInputMessage ? 1 : 0, showErrorMessage ? 1 : 0,
+     title.wide(), text.wide(), errTitle.wide(), err.wide(), i32(errorStyle));
 }
 
 void sheetAddDataValidation(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst, RBInteger colFirst,
                             RBInteger rowLast, RBInteger colLast, REALstring value1, REALstring value2) {
     if (!QR_NEED(qrSheetAddDataValidationW) || !requireHandle(sh(self))) return;
     HostText first(value1), second(value2);
-    QR_CALL(qrSheetAddDataValidationW)(sh(self), i32(type), i32(op), i32(rowFirst), i32(rowLast), i32(colFirst),
-                                       i32(colLast), first.wide(), second.wide());
+    QR_CALL(qrSheetAddDataValidationW)
+    (sh(self), i32(type), i32(op), i32(rowFirst), i32(rowLast), i32(colFirst), i32(colLast), first.wide(),
+     second.wide());
 }
 
-#define QR_SHEET_ACTION(function, entry)                              \
-    void function(REALobject self) {                                  \
-        if (!QR_NEED(entry) || !requireHandle(sh(self))) return;      \
-        QR_CALL(entry)(sh(self));                                     \
+#define QR_SHEET_ACTION(function, entry)                         \
+    void function(REALobject self) {                             \
+        if (!QR_NEED(entry) || !requireHandle(sh(self))) return; \
+        QR_CALL(entry)(sh(self));                                \
     }
 QR_SHEET_ACTION(sheetRemoveDataValidations, qrSheetRemoveDataValidationsW)
 QR_SHEET_ACTION(sheetApplyFilter, qrSheetApplyFilterW)
@@ -131,7 +132,8 @@ RBBoolean sheetGetPrintRepeatCols(REALobject self, RBInteger* colFirst, RBIntege
     return hostBool(ok);
 }
 
-RBBoolean sheetGetPrintArea(REALobject self, RBInteger* rowFirst, RBInteger* colFirst, RBInteger* rowLast, RBInteger* colLast) {
+RBBoolean sheetGetPrintArea(REALobject self, RBInteger* rowFirst, RBInteger* colFirst, RBInteger* rowLast,
+                            RBInteger* colLast) {
     if (!QR_NEED(qrSheetPrintAreaW) || !requireHandle(sh(self))) return false;
     int rf = 0, rl = 0, cf = 0, cl = 0;
     int ok = QR_CALL(qrSheetPrintAreaW)(sh(self), &rf, &rl, &cf, &cl);
@@ -139,7 +141,8 @@ RBBoolean sheetGetPrintArea(REALobject self, RBInteger* rowFirst, RBInteger* col
     return hostBool(ok);
 }
 
-void sheetSetAutoFitArea(REALobject self, RBInteger rowFirst, RBInteger colFirst, RBInteger rowLast, RBInteger colLast) {
+void sheetSetAutoFitArea(REALobject self, RBInteger rowFirst, RBInteger colFirst, RBInteger rowLast,
+                         RBInteger colLast) {
     if (!QR_NEED(qrSheetSetAutoFitAreaW) || !requireHandle(sh(self))) return;
     QR_CALL(qrSheetSetAutoFitAreaW)(sh(self), i32(rowFirst), i32(colFirst), i32(rowLast), i32(colLast));
 }
@@ -151,8 +154,8 @@ void sheetAddHyperlink(REALobject self, REALstring hyperlink, RBInteger rowFirst
     QR_CALL(qrSheetAddHyperlinkW)(sh(self), text.wide(), i32(rowFirst), i32(rowLast), i32(colFirst), i32(colLast));
 }
 
-REALstring sheetHyperlink(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst,
-                          RBInteger* colLast) {
+REALstring sheetHyperlink(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast,
+                          RBInteger* colFirst, RBInteger* colLast) {
     if (!QR_NEED(qrSheetHyperlinkW) || !requireHandle(sh(self))) return nullptr;
     int rf = 0, rl = 0, cf = 0, cl = 0;
     const wchar_t* link = QR_CALL(qrSheetHyperlinkW)(sh(self), i32(index), &rf, &rl, &cf, &cl);
@@ -196,7 +199,8 @@ void sheetAddrToRowCol(REALobject self, REALstring addr, RBInteger* row, RBInteg
     put(row, r), put(col, c), putBool(rowRelative, rowRel), putBool(colRelative, colRel);
 }
 
-REALstring sheetRowColToAddr(REALobject self, RBInteger row, RBInteger col, RBBoolean rowRelative, RBBoolean colRelative) {
+REALstring sheetRowColToAddr(REALobject self, RBInteger row, RBInteger col, RBBoolean rowRelative,
+                             RBBoolean colRelative) {
     if (!QR_NEED(qrSheetRowColToAddrW) || !requireHandle(sh(self))) return nullptr;
     return wideToHostString(
         QR_CALL(qrSheetRowColToAddrW)(sh(self), i32(row), i32(col), rowRelative ? 1 : 0, colRelative ? 1 : 0));
@@ -215,7 +219,8 @@ void sheetSetTopLeftView(REALobject self, RBInteger row, RBInteger col) {
 }
 
 RBInteger sheetGetPicture(REALobject self, RBInteger index, RBInteger* rowTop, RBInteger* colLeft, RBInteger* rowBottom,
-                          RBInteger* colRight, RBInteger* width, RBInteger* height, RBInteger* offsetX, RBInteger* offsetY) {
+                          RBInteger* colRight, RBInteger* width, RBInteger* height, RBInteger* offsetX,
+                          RBInteger* offsetY) {
     if (!QR_NEED(qrSheetGetPictureW) || !requireHandle(sh(self))) return 0;
     int v[8] = {};
     int id = QR_CALL(qrSheetGetPictureW)(sh(self), i32(index), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
@@ -252,8 +257,8 @@ void sheetSetPicture(REALobject self, RBInteger row, RBInteger col, RBInteger id
 void sheetSetPicture2(REALobject self, RBInteger row, RBInteger col, RBInteger id, RBInteger width, RBInteger height,
                       RBInteger offsetX, RBInteger offsetY, RBInteger pos) {
     if (!QR_NEED(qrSheetSetPicture2W) || !requireHandle(sh(self))) return;
-    QR_CALL(qrSheetSetPicture2W)(sh(self), i32(row), i32(col), i32(id), i32(width), i32(height), i32(offsetX),
-                                 i32(offsetY), i32(pos));
+    QR_CALL(qrSheetSetPicture2W)
+    (sh(self), i32(row), i32(col), i32(id), i32(width), i32(height), i32(offsetX), i32(offsetY), i32(pos));
 }
 
 RBBoolean sheetSetRow(REALobject self, RBInteger row, double height, REALobject format, RBBoolean hidden) {
@@ -261,9 +266,11 @@ RBBoolean sheetSetRow(REALobject self, RBInteger row, double height, REALobject 
     return hostBool(QR_CALL(qrSheetSetRowW)(sh(self), i32(row), height, formatOf(format), hidden ? 1 : 0));
 }
 
-RBBoolean sheetSetCol(REALobject self, RBInteger colFirst, RBInteger colLast, double width, REALobject format, RBBoolean hidden) {
+RBBoolean sheetSetCol(REALobject self, RBInteger colFirst, RBInteger colLast, double width, REALobject format,
+                      RBBoolean hidden) {
     if (!QR_NEED(qrSheetSetColW) || !requireHandle(sh(self))) return false;
-    return hostBool(QR_CALL(qrSheetSetColW)(sh(self), i32(colFirst), i32(colLast), width, formatOf(format), hidden ? 1 : 0));
+    return hostBool(
+        QR_CALL(qrSheetSetColW)(sh(self), i32(colFirst), i32(colLast), width, formatOf(format), hidden ? 1 : 0));
 }
 
 RBBoolean sheetGroupCols(REALobject self, RBInteger colFirst, RBInteger colLast, RBBoolean collapsed) {
@@ -286,13 +293,13 @@ RBBoolean sheetGetNamedRangeScoped(REALobject self, REALstring name, RBInteger* 
     return hostBool(ok);
 }
 
-RBBoolean sheetGetNamedRange(REALobject self, REALstring name, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst,
-                             RBInteger* colLast) {
+RBBoolean sheetGetNamedRange(REALobject self, REALstring name, RBInteger* rowFirst, RBInteger* rowLast,
+                             RBInteger* colFirst, RBInteger* colLast) {
     return sheetGetNamedRangeScoped(self, name, rowFirst, rowLast, colFirst, colLast, ScopeUndefined, nullptr);
 }
 
-RBBoolean sheetSetNamedRange(REALobject self, REALstring name, RBInteger rowFirst, RBInteger rowLast, RBInteger colFirst,
-                             RBInteger colLast, RBInteger) {
+RBBoolean sheetSetNamedRange(REALobject self, REALstring name, RBInteger rowFirst, RBInteger rowLast,
+                             RBInteger colFirst, RBInteger colLast, RBInteger) {
     // The entry point defines the name with its own fixed scope.
     if (!QR_NEED(qrSheetSetNamedRangeW) || !requireHandle(sh(self))) return false;
     HostText text(name);
@@ -315,8 +322,8 @@ REALstring sheetNamedRangeScoped(REALobject self, RBInteger index, RBInteger* ro
     return wideToHostString(name);
 }
 
-REALstring sheetNamedRange(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst,
-                           RBInteger* colLast) {
+REALstring sheetNamedRange(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast,
+                           RBInteger* colFirst, RBInteger* colLast) {
     return sheetNamedRangeScoped(self, index, rowFirst, rowLast, colFirst, colLast, nullptr, nullptr);
 }
 
@@ -348,10 +355,10 @@ RBBoolean sheetGetPrintFit(REALobject self, RBInteger* wPages, RBInteger* hPages
     return hostBool(ok);
 }
 
-#define QR_SHEET_RANGE(function, entry)                                                   \
-    RBBoolean function(REALobject self, RBInteger first, RBInteger last) {                \
-        if (!QR_NEED(entry) || !requireHandle(sh(self))) return false;                    \
-        return hostBool(QR_CALL(entry)(sh(self), i32(first), i32(last)));                 \
+#define QR_SHEET_RANGE(function, entry)                                    \
+    RBBoolean function(REALobject self, RBInteger first, RBInteger last) { \
+        if (!QR_NEED(entry) || !requireHandle(sh(self))) return false;     \
+        return hostBool(QR_CALL(entry)(sh(self), i32(first), i32(last)));  \
     }
 QR_SHEET_RANGE(sheetRemoveRow, qrSheetRemoveRowW)
 QR_SHEET_RANGE(sheetRemoveCol, qrSheetRemoveColW)

@@ -25,14 +25,15 @@ RBBoolean sheetWriteBlank(REALobject self, RBInteger row, RBInteger col, REALobj
 REALstring sheetReadFormulaFormat(REALobject self, RBInteger row, RBInteger col, REALobject* format);
 REALstring sheetReadFormula(REALobject self, RBInteger row, RBInteger col);
 RBBoolean sheetWriteFormula(REALobject self, RBInteger row, RBInteger col, REALstring value, REALobject format);
-RBBoolean sheetWriteFormulaNum(REALobject self, RBInteger row, RBInteger col, REALstring expr, double value, REALobject format);
+RBBoolean sheetWriteFormulaNum(REALobject self, RBInteger row, RBInteger col, REALstring expr, double value,
+                               REALobject format);
 RBBoolean sheetWriteFormulaString(REALobject self, RBInteger row, RBInteger col, REALstring expr, REALstring value,
                                   REALobject format);
 RBBoolean sheetWriteFormulaBool(REALobject self, RBInteger row, RBInteger col, REALstring expr, RBBoolean value,
                                 REALobject format);
 REALstring sheetReadComment(REALobject self, RBInteger row, RBInteger col);
-void sheetWriteComment(REALobject self, RBInteger row, RBInteger col, REALstring value, REALstring author, RBInteger width,
-                       RBInteger height);
+void sheetWriteComment(REALobject self, RBInteger row, RBInteger col, REALstring value, REALstring author,
+                       RBInteger width, RBInteger height);
 void sheetRemoveComment(REALobject self, RBInteger row, RBInteger col);
 RBInteger sheetReadError(REALobject self, RBInteger row, RBInteger col);
 void sheetWriteError(REALobject self, RBInteger row, RBInteger col, RBInteger error, REALobject format);
@@ -48,18 +49,18 @@ namespace quire_plugin {
 // Layout, printing and sheet objects (sheet_layout.cpp)
 RBInteger sheetColWidthPx(REALobject self, RBInteger col);
 RBInteger sheetRowHeightPx(REALobject self, RBInteger row);
-void sheetAddDataValidationDoubleEx(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst, RBInteger colFirst,
-                                    RBInteger rowLast, RBInteger colLast, double value1, double value2, RBBoolean allowBlank,
-                                    RBBoolean hideDropDown, RBBoolean showInputMessage, RBBoolean showErrorMessage,
-                                    REALstring promptTitle, REALstring prompt, REALstring errorTitle, REALstring error,
-                                    RBInteger errorStyle);
+void sheetAddDataValidationDoubleEx(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst,
+                                    RBInteger colFirst, RBInteger rowLast, RBInteger colLast, double value1,
+                                    double value2, RBBoolean allowBlank, RBBoolean hideDropDown,
+                                    RBBoolean showInputMessage, RBBoolean showErrorMessage, REALstring promptTitle,
+                                    REALstring prompt, REALstring errorTitle, REALstring error, RBInteger errorStyle);
 void sheetAddDataValidationDouble(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst, RBInteger colFirst,
                                   RBInteger rowLast, RBInteger colLast, double value1, double value2);
 void sheetAddDataValidationEx(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst, RBInteger colFirst,
-                              RBInteger rowLast, RBInteger colLast, REALstring value1, REALstring value2, RBBoolean allowBlank,
-                              RBBoolean hideDropDown, RBBoolean showInputMessage, RBBoolean showErrorMessage,
-                              REALstring promptTitle, REALstring prompt, REALstring errorTitle, REALstring error,
-                              RBInteger errorStyle);
+                              RBInteger rowLast, RBInteger colLast, REALstring value1, REALstring value2,
+                              RBBoolean allowBlank, RBBoolean hideDropDown, RBBoolean showInputMessage,
+                              RBBoolean showErrorMessage, REALstring promptTitle, REALstring prompt,
+                              REALstring errorTitle, REALstring error, RBInteger errorStyle);
 void sheetAddDataValidation(REALobject self, RBInteger type, RBInteger op, RBInteger rowFirst, RBInteger colFirst,
                             RBInteger rowLast, RBInteger colLast, REALstring value1, REALstring value2);
 void sheetRemoveDataValidations(REALobject self);
@@ -74,12 +75,13 @@ REALstring sheetTable(REALobject self, RBInteger index, RBInteger* rowFirst, RBI
                       RBInteger* colLast, RBInteger* headerRowCount, RBInteger* totalsRowCount);
 RBBoolean sheetGetPrintRepeatRows(REALobject self, RBInteger* rowFirst, RBInteger* rowLast);
 RBBoolean sheetGetPrintRepeatCols(REALobject self, RBInteger* colFirst, RBInteger* colLast);
-RBBoolean sheetGetPrintArea(REALobject self, RBInteger* rowFirst, RBInteger* colFirst, RBInteger* rowLast, RBInteger* colLast);
+RBBoolean sheetGetPrintArea(REALobject self, RBInteger* rowFirst, RBInteger* colFirst, RBInteger* rowLast,
+                            RBInteger* colLast);
 void sheetSetAutoFitArea(REALobject self, RBInteger rowFirst, RBInteger colFirst, RBInteger rowLast, RBInteger colLast);
 void sheetAddHyperlink(REALobject self, REALstring hyperlink, RBInteger rowFirst, RBInteger rowLast, RBInteger colFirst,
                        RBInteger colLast);
-REALstring sheetHyperlink(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst,
-                          RBInteger* colLast);
+REALstring sheetHyperlink(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast,
+                          RBInteger* colFirst, RBInteger* colLast);
 RBBoolean sheetDelHyperlink(REALobject self, RBInteger index);
 RBBoolean sheetMerge(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst,
                      RBInteger* colLast);
@@ -87,11 +89,13 @@ RBBoolean sheetSplitInfo(REALobject self, RBInteger* row, RBInteger* col);
 RBBoolean sheetDelMergeByIndex(REALobject self, RBInteger index);
 void sheetAddrToRowCol(REALobject self, REALstring addr, RBInteger* row, RBInteger* col, RBBoolean* rowRelative,
                        RBBoolean* colRelative);
-REALstring sheetRowColToAddr(REALobject self, RBInteger row, RBInteger col, RBBoolean rowRelative, RBBoolean colRelative);
+REALstring sheetRowColToAddr(REALobject self, RBInteger row, RBInteger col, RBBoolean rowRelative,
+                             RBBoolean colRelative);
 void sheetGetTopLeftView(REALobject self, RBInteger* row, RBInteger* col);
 void sheetSetTopLeftView(REALobject self, RBInteger row, RBInteger col);
 RBInteger sheetGetPicture(REALobject self, RBInteger index, RBInteger* rowTop, RBInteger* colLeft, RBInteger* rowBottom,
-                          RBInteger* colRight, RBInteger* width, RBInteger* height, RBInteger* offsetX, RBInteger* offsetY);
+                          RBInteger* colRight, RBInteger* width, RBInteger* height, RBInteger* offsetX,
+                          RBInteger* offsetY);
 RBBoolean sheetGetMerge(REALobject self, RBInteger row, RBInteger col, RBInteger* rowFirst, RBInteger* rowLast,
                         RBInteger* colFirst, RBInteger* colLast);
 RBBoolean sheetSetMerge(REALobject self, RBInteger rowFirst, RBInteger rowLast, RBInteger colFirst, RBInteger colLast);
@@ -101,18 +105,19 @@ void sheetSetPicture(REALobject self, RBInteger row, RBInteger col, RBInteger id
 void sheetSetPicture2(REALobject self, RBInteger row, RBInteger col, RBInteger id, RBInteger width, RBInteger height,
                       RBInteger offsetX, RBInteger offsetY, RBInteger pos);
 RBBoolean sheetSetRow(REALobject self, RBInteger row, double height, REALobject format, RBBoolean hidden);
-RBBoolean sheetSetCol(REALobject self, RBInteger colFirst, RBInteger colLast, double width, REALobject format, RBBoolean hidden);
+RBBoolean sheetSetCol(REALobject self, RBInteger colFirst, RBInteger colLast, double width, REALobject format,
+                      RBBoolean hidden);
 RBBoolean sheetGroupCols(REALobject self, RBInteger colFirst, RBInteger colLast, RBBoolean collapsed);
 RBBoolean sheetGroupRows(REALobject self, RBInteger rowFirst, RBInteger rowLast, RBBoolean collapsed);
 RBBoolean sheetGetNamedRangeScoped(REALobject self, REALstring name, RBInteger* rowFirst, RBInteger* rowLast,
                                    RBInteger* colFirst, RBInteger* colLast, RBInteger scopeId, RBInteger* hidden);
-RBBoolean sheetGetNamedRange(REALobject self, REALstring name, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst,
-                             RBInteger* colLast);
-RBBoolean sheetSetNamedRange(REALobject self, REALstring name, RBInteger rowFirst, RBInteger rowLast, RBInteger colFirst,
-                             RBInteger colLast, RBInteger scopeId);
+RBBoolean sheetGetNamedRange(REALobject self, REALstring name, RBInteger* rowFirst, RBInteger* rowLast,
+                             RBInteger* colFirst, RBInteger* colLast);
+RBBoolean sheetSetNamedRange(REALobject self, REALstring name, RBInteger rowFirst, RBInteger rowLast,
+                             RBInteger colFirst, RBInteger colLast, RBInteger scopeId);
 RBBoolean sheetDelNamedRange(REALobject self, REALstring name, RBInteger scopeId);
-REALstring sheetNamedRange(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast, RBInteger* colFirst,
-                           RBInteger* colLast);
+REALstring sheetNamedRange(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast,
+                           RBInteger* colFirst, RBInteger* colLast);
 REALstring sheetNamedRangeScoped(REALobject self, RBInteger index, RBInteger* rowFirst, RBInteger* rowLast,
                                  RBInteger* colFirst, RBInteger* colLast, RBInteger* scopeId, RBBoolean* hidden);
 void sheetSetPrintRepeatRows(REALobject self, RBInteger rowFirst, RBInteger rowLast);

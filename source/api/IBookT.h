@@ -13,12 +13,10 @@ public:
                                const TCHAR* tempFile) = 0;
     virtual bool loadInfo(const TCHAR* fileName) = 0;
     virtual bool save(const TCHAR* fileName, bool useTempFile) = 0;
-    virtual bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow,
-                         int lastRow) = 0;
+    virtual bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) = 0;
     virtual bool saveRaw(const char** data, unsigned* size) = 0;
     virtual ISheetT<TCHAR>* addSheet(const TCHAR* name, ISheetT<TCHAR>* initSheet) = 0;
-    virtual ISheetT<TCHAR>* insertSheet(int index, const TCHAR* name,
-                                        ISheetT<TCHAR>* initSheet) = 0;
+    virtual ISheetT<TCHAR>* insertSheet(int index, const TCHAR* name, ISheetT<TCHAR>* initSheet) = 0;
     virtual ISheetT<TCHAR>* getSheet(int index) = 0;
     virtual const TCHAR* getSheetName(int index) = 0;
     virtual int sheetType(int index) = 0;
@@ -33,10 +31,9 @@ public:
     virtual int formatSize() = 0;
     virtual IFontT<TCHAR>* font(int index) = 0;
     virtual int fontSize() = 0;
-    virtual double datePack(int year, int month, int day, int hour, int min, int sec,
-                            int msec) = 0;
-    virtual bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min,
-                            int* sec, int* msec) = 0;
+    virtual double datePack(int year, int month, int day, int hour, int min, int sec, int msec) = 0;
+    virtual bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                            int* msec) = 0;
     virtual int colorPack(int red, int green, int blue) = 0;
     virtual void colorUnpack(int color, int* red, int* green, int* blue) = 0;
     virtual int activeSheet() = 0;

@@ -14,8 +14,7 @@ public:
     virtual IFormatT<TCHAR>* cellFormat(int row, int col) = 0;
     virtual void setCellFormat(int row, int col, IFormatT<TCHAR>* format) = 0;
     virtual const TCHAR* readStr(int row, int col, IFormatT<TCHAR>** format) = 0;
-    virtual bool writeStr(int row, int col, const TCHAR* value, IFormatT<TCHAR>* format,
-                          int stringKind) = 0;
+    virtual bool writeStr(int row, int col, const TCHAR* value, IFormatT<TCHAR>* format, int stringKind) = 0;
     virtual double readNum(int row, int col, IFormatT<TCHAR>** format) = 0;
     virtual bool writeNum(int row, int col, double value, IFormatT<TCHAR>* format) = 0;
     virtual bool readBool(int row, int col, IFormatT<TCHAR>** format) = 0;
@@ -24,15 +23,11 @@ public:
     virtual bool writeBlank(int row, int col, IFormatT<TCHAR>* format) = 0;
     virtual const TCHAR* readFormula(int row, int col, IFormatT<TCHAR>** format) = 0;
     virtual bool writeFormula(int row, int col, const TCHAR* expr, IFormatT<TCHAR>* format) = 0;
-    virtual bool writeFormulaNum(int row, int col, const TCHAR* expr, double value,
-                                 IFormatT<TCHAR>* format) = 0;
-    virtual bool writeFormulaStr(int row, int col, const TCHAR* expr, const TCHAR* value,
-                                 IFormatT<TCHAR>* format) = 0;
-    virtual bool writeFormulaBool(int row, int col, const TCHAR* expr, bool value,
-                                  IFormatT<TCHAR>* format) = 0;
+    virtual bool writeFormulaNum(int row, int col, const TCHAR* expr, double value, IFormatT<TCHAR>* format) = 0;
+    virtual bool writeFormulaStr(int row, int col, const TCHAR* expr, const TCHAR* value, IFormatT<TCHAR>* format) = 0;
+    virtual bool writeFormulaBool(int row, int col, const TCHAR* expr, bool value, IFormatT<TCHAR>* format) = 0;
     virtual const TCHAR* readComment(int row, int col) = 0;
-    virtual void writeComment(int row, int col, const TCHAR* value, const TCHAR* author, int width,
-                              int height) = 0;
+    virtual void writeComment(int row, int col, const TCHAR* value, const TCHAR* author, int width, int height) = 0;
     virtual void removeComment(int row, int col) = 0;
     virtual bool isDate(int row, int col) = 0;
     virtual int readError(int row, int col) = 0;
@@ -43,8 +38,7 @@ public:
     virtual double rowHeight(int row) = 0;
     virtual int colWidthPx(int col) = 0;
     virtual int rowHeightPx(int row) = 0;
-    virtual bool setCol(int colFirst, int colLast, double width, IFormatT<TCHAR>* format,
-                        bool hidden) = 0;
+    virtual bool setCol(int colFirst, int colLast, double width, IFormatT<TCHAR>* format, bool hidden) = 0;
     virtual bool setRow(int row, double height, IFormatT<TCHAR>* format, bool hidden) = 0;
     virtual bool rowHidden(int row) = 0;
     virtual bool setRowHidden(int row, bool hidden) = 0;
@@ -52,8 +46,7 @@ public:
     virtual bool setColHidden(int col, bool hidden) = 0;
 
     // Merged ranges
-    virtual bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst,
-                          int* colLast) = 0;
+    virtual bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) = 0;
     virtual bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
     virtual bool delMerge(int row, int col) = 0;
     virtual int mergeSize() = 0;
@@ -62,12 +55,12 @@ public:
 
     // Pictures
     virtual int pictureSize() = 0;
-    virtual int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
-                           int* width, int* height, int* offset_x, int* offset_y, int reserved) = 0;
-    virtual void setPicture(int row, int col, int pictureId, double scale, int offset_x,
-                            int offset_y, int position) = 0;
-    virtual void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x,
-                             int offset_y, int position) = 0;
+    virtual int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height,
+                           int* offset_x, int* offset_y, int reserved) = 0;
+    virtual void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y,
+                            int position) = 0;
+    virtual void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x, int offset_y,
+                             int position) = 0;
 
     // Page breaks, panes, outline
     virtual int getHorPageBreak(int index) = 0;
@@ -142,23 +135,21 @@ public:
     virtual void clearPrintArea() = 0;
 
     // Defined names, tables, hyperlinks, autofilter
-    virtual bool getNamedRange(const TCHAR* name, int* rowFirst, int* rowLast, int* colFirst,
-                               int* colLast, int scopeId, bool* hidden) = 0;
-    virtual bool setNamedRange(const TCHAR* name, int rowFirst, int rowLast, int colFirst,
-                               int colLast, int scopeId) = 0;
+    virtual bool getNamedRange(const TCHAR* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int scopeId,
+                               bool* hidden) = 0;
+    virtual bool setNamedRange(const TCHAR* name, int rowFirst, int rowLast, int colFirst, int colLast,
+                               int scopeId) = 0;
     virtual bool delNamedRange(const TCHAR* name, int scopeId) = 0;
     virtual int namedRangeSize() = 0;
-    virtual const TCHAR* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst,
-                                    int* colLast, int* scopeId, bool* hidden) = 0;
+    virtual const TCHAR* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* scopeId,
+                                    bool* hidden) = 0;
     virtual int tableSize() = 0;
-    virtual const TCHAR* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
-                               int* headerRowCount, int* totalsRowCount) = 0;
+    virtual const TCHAR* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount,
+                               int* totalsRowCount) = 0;
     virtual int hyperlinkSize() = 0;
-    virtual const TCHAR* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst,
-                                   int* colLast) = 0;
+    virtual const TCHAR* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) = 0;
     virtual bool delHyperlink(int index) = 0;
-    virtual void addHyperlink(const TCHAR* hyperlink, int rowFirst, int rowLast, int colFirst,
-                              int colLast) = 0;
+    virtual void addHyperlink(const TCHAR* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) = 0;
     virtual IAutoFilterT<TCHAR>* autoFilter() = 0;
     virtual void applyFilter() = 0;
     virtual void removeFilter() = 0;
@@ -175,25 +166,20 @@ public:
     virtual bool rightToLeft() = 0;
     virtual void setRightToLeft(bool rightToLeft) = 0;
     virtual void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) = 0;
-    virtual void addrToRowCol(const TCHAR* addr, int* row, int* col, bool* rowRelative,
-                              bool* colRelative) = 0;
+    virtual void addrToRowCol(const TCHAR* addr, int* row, int* col, bool* rowRelative, bool* colRelative) = 0;
     virtual const TCHAR* rowColToAddr(int row, int col, bool rowRelative, bool colRelative) = 0;
     virtual void setTabRgbColor(int red, int green, int blue) = 0;
     virtual void setTabColor(int color) = 0;
-    virtual bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast,
-                                 int iError) = 0;
-    virtual void addDataValidation(int type, int op, int rowFirst, int rowLast, int colFirst,
-                                   int colLast, const TCHAR* value1, const TCHAR* value2,
-                                   bool allowBlank, bool hideDropDown, bool showInputMessage,
-                                   bool showErrorMessage, const TCHAR* promptTitle,
-                                   const TCHAR* prompt, const TCHAR* errorTitle,
-                                   const TCHAR* error, int errorStyle) = 0;
-    virtual void addDataValidationDouble(int type, int op, int rowFirst, int rowLast, int colFirst,
-                                         int colLast, double value1, double value2,
-                                         bool allowBlank, bool hideDropDown,
-                                         bool showInputMessage, bool showErrorMessage,
-                                         const TCHAR* promptTitle, const TCHAR* prompt,
-                                         const TCHAR* errorTitle, const TCHAR* error,
+    virtual bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, int iError) = 0;
+    virtual void addDataValidation(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast,
+                                   const TCHAR* value1, const TCHAR* value2, bool allowBlank, bool hideDropDown,
+                                   bool showInputMessage, bool showErrorMessage, const TCHAR* promptTitle,
+                                   const TCHAR* prompt, const TCHAR* errorTitle, const TCHAR* error,
+                                   int errorStyle) = 0;
+    virtual void addDataValidationDouble(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast,
+                                         double value1, double value2, bool allowBlank, bool hideDropDown,
+                                         bool showInputMessage, bool showErrorMessage, const TCHAR* promptTitle,
+                                         const TCHAR* prompt, const TCHAR* errorTitle, const TCHAR* error,
                                          int errorStyle) = 0;
     virtual void removeDataValidations() = 0;
     virtual ~ISheetT() = default;

@@ -37,7 +37,10 @@ public:
 
     template <class Body>
     void guardVoid(Body&& body) noexcept {
-        guard(0, [&] { body(); return 0; });
+        guard(0, [&] {
+            body();
+            return 0;
+        });
     }
 
 private:

@@ -8,8 +8,8 @@ constexpr long kJulianOffset1904 = 2416481;
 
 long julianDayNumber(long year, long month, long day) {
     long a = (month - 14) / 12;
-    return (1461 * (year + 4800 + a)) / 4 + (367 * (month - 2 - 12 * a)) / 12 -
-           (3 * ((year + 4900 + a) / 100)) / 4 + day - 32075;
+    return (1461 * (year + 4800 + a)) / 4 + (367 * (month - 2 - 12 * a)) / 12 - (3 * ((year + 4900 + a) / 100)) / 4 +
+           day - 32075;
 }
 
 void calendarDate(long jdn, int& year, int& month, int& day) {
@@ -45,8 +45,8 @@ double datePack(bool date1904, int year, int month, int day, int hour, int min, 
     return serial + hour / 24.0 + min / 1440.0 + sec / 86400.0 + msec / 86400000.0;
 }
 
-bool dateUnpack(bool date1904, double value, int* year, int* month, int* day, int* hour, int* min,
-                int* sec, int* msec) {
+bool dateUnpack(bool date1904, double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                int* msec) {
     if (!(value > -657435.0 && value < 2958466.0)) return false;
 
     long whole = static_cast<long>(value);
@@ -58,10 +58,15 @@ bool dateUnpack(bool date1904, double value, int* year, int* month, int* day, in
         calendarDate(whole + (date1904 ? kJulianOffset1904 : kJulianOffset1900), y, mo, d);
         // Reproduce the 1900 leap-year day: serial 60 is 29 February 1900.
         if (y == 1899 && mo == 12 && d == 31) {
-            y = 1900; mo = 1; d = 1;
+            y = 1900;
+            mo = 1;
+            d = 1;
         } else if (y == 1900 && (mo == 1 || mo == 2)) {
             d += 1;
-            if (mo == 1 && d == 32) { mo = 2; d = 1; }
+            if (mo == 1 && d == 32) {
+                mo = 2;
+                d = 1;
+            }
         }
     }
     if (year) *year = y;

@@ -6,7 +6,6 @@ namespace quire {
 double datePack(bool date1904, int year, int month, int day, int hour, int min, int sec, int msec);
 
 // False (and nothing written) when the value lies outside the representable range.
-bool dateUnpack(bool date1904, double value, int* year, int* month, int* day, int* hour, int* min,
-                int* sec, int* msec);
+bool dateUnpack(bool date1904, double value, int* year, int* month, int* day, int* hour, int* min, int* sec, int* msec);
 
 }  // namespace quire

@@ -21,9 +21,8 @@ namespace {
 bool sameMetrics(const std::string& wanted, const std::string& found) {
     if (wanted == found) return true;
     static const std::pair<const char*, const char*> kStandIns[] = {
-        {"arial", "liberation sans"},         {"helvetica", "liberation sans"},
-        {"times new roman", "liberation serif"}, {"courier new", "liberation mono"},
-        {"calibri", "carlito"},               {"cambria", "caladea"},
+        {"arial", "liberation sans"},       {"helvetica", "liberation sans"}, {"times new roman", "liberation serif"},
+        {"courier new", "liberation mono"}, {"calibri", "carlito"},           {"cambria", "caladea"},
     };
     for (const auto& [family, standIn] : kStandIns)
         if (wanted == family && found == standIn) return true;

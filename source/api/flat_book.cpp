@@ -9,17 +9,14 @@ int qrBookLoadUsingTempFileW(BookHandle book, const wchar_t* fileName, const wch
     return asBook(book)->load(fileName, tempFile);
 }
 
-int qrBookLoadW(BookHandle book, const wchar_t* fileName) {
-    return asBook(book)->load(fileName, nullptr);
-}
+int qrBookLoadW(BookHandle book, const wchar_t* fileName) { return asBook(book)->load(fileName, nullptr); }
 
-int qrBookLoadPartiallyUsingTempFileW(BookHandle book, const wchar_t* fileName, int sheetIndex,
-                                      int firstRow, int lastRow, const wchar_t* tempFile) {
+int qrBookLoadPartiallyUsingTempFileW(BookHandle book, const wchar_t* fileName, int sheetIndex, int firstRow,
+                                      int lastRow, const wchar_t* tempFile) {
     return asBook(book)->loadPartially(fileName, sheetIndex, firstRow, lastRow, tempFile);
 }
 
-int qrBookLoadPartiallyW(BookHandle book, const wchar_t* fileName, int sheetIndex, int firstRow,
-                         int lastRow) {
+int qrBookLoadPartiallyW(BookHandle book, const wchar_t* fileName, int sheetIndex, int firstRow, int lastRow) {
     return asBook(book)->loadPartially(fileName, sheetIndex, firstRow, lastRow, nullptr);
 }
 
@@ -27,12 +24,10 @@ int qrBookSaveUsingTempFileW(BookHandle book, const wchar_t* fileName, int useTe
     return asBook(book)->save(fileName, isTrue(useTempFile));
 }
 
-int qrBookSaveW(BookHandle book, const wchar_t* fileName) {
-    return asBook(book)->save(fileName, false);
-}
+int qrBookSaveW(BookHandle book, const wchar_t* fileName) { return asBook(book)->save(fileName, false); }
 
-int qrBookLoadRawPartiallyW(BookHandle book, const char* data, unsigned size, int sheetIndex,
-                            int firstRow, int lastRow) {
+int qrBookLoadRawPartiallyW(BookHandle book, const char* data, unsigned size, int sheetIndex, int firstRow,
+                            int lastRow) {
     return asBook(book)->loadRaw(data, size, sheetIndex, firstRow, lastRow);
 }
 
@@ -41,22 +36,17 @@ int qrBookLoadRawW(BookHandle book, const char* data, unsigned size) {
     return asBook(book)->loadRaw(data, size, -1, -1, -1);
 }
 
-int qrBookSaveRawW(BookHandle book, const char** data, unsigned* size) {
-    return asBook(book)->saveRaw(data, size);
-}
+int qrBookSaveRawW(BookHandle book, const char** data, unsigned* size) { return asBook(book)->saveRaw(data, size); }
 
 SheetHandle qrBookAddSheetW(BookHandle book, const wchar_t* name, SheetHandle initSheet) {
     return toHandle(asBook(book)->addSheet(name, asSheet(initSheet)));
 }
 
-SheetHandle qrBookInsertSheetW(BookHandle book, int index, const wchar_t* name,
-                               SheetHandle initSheet) {
+SheetHandle qrBookInsertSheetW(BookHandle book, int index, const wchar_t* name, SheetHandle initSheet) {
     return toHandle(asBook(book)->insertSheet(index, name, asSheet(initSheet)));
 }
 
-SheetHandle qrBookGetSheetW(BookHandle book, int index) {
-    return toHandle(asBook(book)->getSheet(index));
-}
+SheetHandle qrBookGetSheetW(BookHandle book, int index) { return toHandle(asBook(book)->getSheet(index)); }
 
 int qrBookSheetTypeW(BookHandle book, int index) { return asBook(book)->sheetType(index); }
 
@@ -80,13 +70,9 @@ int qrBookAddCustomNumFormatW(BookHandle book, const wchar_t* customNumFormat) {
     return asBook(book)->addCustomNumFormat(customNumFormat);
 }
 
-const wchar_t* qrBookCustomNumFormatW(BookHandle book, int fmt) {
-    return asBook(book)->customNumFormat(fmt);
-}
+const wchar_t* qrBookCustomNumFormatW(BookHandle book, int fmt) { return asBook(book)->customNumFormat(fmt); }
 
-FormatHandle qrBookFormatW(BookHandle book, int index) {
-    return toHandle(asBook(book)->format(index));
-}
+FormatHandle qrBookFormatW(BookHandle book, int index) { return toHandle(asBook(book)->format(index)); }
 
 int qrBookFormatSizeW(BookHandle book) { return asBook(book)->formatSize(); }
 
@@ -94,13 +80,12 @@ FontHandle qrBookFontW(BookHandle book, int index) { return toHandle(asBook(book
 
 int qrBookFontSizeW(BookHandle book) { return asBook(book)->fontSize(); }
 
-double qrBookDatePackW(BookHandle book, int year, int month, int day, int hour, int min, int sec,
-                       int msec) {
+double qrBookDatePackW(BookHandle book, int year, int month, int day, int hour, int min, int sec, int msec) {
     return asBook(book)->datePack(year, month, day, hour, min, sec, msec);
 }
 
-int qrBookDateUnpackW(BookHandle book, double value, int* year, int* month, int* day, int* hour,
-                      int* min, int* sec, int* msec) {
+int qrBookDateUnpackW(BookHandle book, double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                      int* msec) {
     return asBook(book)->dateUnpack(value, year, month, day, hour, min, sec, msec);
 }
 
@@ -122,17 +107,13 @@ int qrBookGetPictureW(BookHandle book, int index, const char** data, unsigned* s
     return asBook(book)->getPicture(index, data, size);
 }
 
-int qrBookAddPictureW(BookHandle book, const wchar_t* fileName) {
-    return asBook(book)->addPicture(fileName);
-}
+int qrBookAddPictureW(BookHandle book, const wchar_t* fileName) { return asBook(book)->addPicture(fileName); }
 
 int qrBookAddPicture2W(BookHandle book, const char* data, unsigned size) {
     return asBook(book)->addPicture2(data, size);
 }
 
-const wchar_t* qrBookDefaultFontW(BookHandle book, int* fontSize) {
-    return asBook(book)->defaultFont(fontSize);
-}
+const wchar_t* qrBookDefaultFontW(BookHandle book, int* fontSize) { return asBook(book)->defaultFont(fontSize); }
 
 void qrBookSetDefaultFontW(BookHandle book, const wchar_t* fontName, int fontSize) {
     asBook(book)->setDefaultFont(fontName, fontSize);
@@ -140,9 +121,7 @@ void qrBookSetDefaultFontW(BookHandle book, const wchar_t* fontName, int fontSiz
 
 int qrBookRefR1C1W(BookHandle book) { return asBook(book)->refR1C1(); }
 
-void qrBookSetRefR1C1W(BookHandle book, int refR1C1) {
-    asBook(book)->setRefR1C1(isTrue(refR1C1));
-}
+void qrBookSetRefR1C1W(BookHandle book, int refR1C1) { asBook(book)->setRefR1C1(isTrue(refR1C1)); }
 
 int qrBookRgbModeW(BookHandle book) { return asBook(book)->rgbMode(); }
 
@@ -154,17 +133,13 @@ int qrBookBiffVersionW(BookHandle book) { return asBook(book)->biffVersion(); }
 
 int qrBookIsDate1904W(BookHandle book) { return asBook(book)->isDate1904(); }
 
-void qrBookSetDate1904W(BookHandle book, int date1904) {
-    asBook(book)->setDate1904(isTrue(date1904));
-}
+void qrBookSetDate1904W(BookHandle book, int date1904) { asBook(book)->setDate1904(isTrue(date1904)); }
 
 int qrBookIsTemplateW(BookHandle book) { return asBook(book)->isTemplate(); }
 
 void qrBookSetTemplateW(BookHandle book, int tmpl) { asBook(book)->setTemplate(isTrue(tmpl)); }
 
-int qrBookSetLocaleW(BookHandle book, const char* locale) {
-    return asBook(book)->setLocale(locale);
-}
+int qrBookSetLocaleW(BookHandle book, const char* locale) { return asBook(book)->setLocale(locale); }
 
 const char* qrBookErrorMessageW(BookHandle book) { return asBook(book)->errorMessage(); }
 

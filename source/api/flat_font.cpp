@@ -15,9 +15,7 @@ void qrFontSetItalicW(FontHandle font, int italic) { asFont(font)->setItalic(isT
 
 int qrFontStrikeOutW(FontHandle font) { return asFont(font)->strikeOut(); }
 
-void qrFontSetStrikeOutW(FontHandle font, int strikeOut) {
-    asFont(font)->setStrikeOut(isTrue(strikeOut));
-}
+void qrFontSetStrikeOutW(FontHandle font, int strikeOut) { asFont(font)->setStrikeOut(isTrue(strikeOut)); }
 
 int qrFontColorW(FontHandle font) { return asFont(font)->color(); }
 

@@ -7,15 +7,11 @@ extern "C" {
 
 FontHandle qrFormatFontW(FormatHandle format) { return toHandle(asFormat(format)->font()); }
 
-int qrFormatSetFontW(FormatHandle format, FontHandle font) {
-    return asFormat(format)->setFont(asFont(font));
-}
+int qrFormatSetFontW(FormatHandle format, FontHandle font) { return asFormat(format)->setFont(asFont(font)); }
 
 int qrFormatNumFormatW(FormatHandle format) { return asFormat(format)->numFormat(); }
 
-void qrFormatSetNumFormatW(FormatHandle format, int numFormat) {
-    asFormat(format)->setNumFormat(numFormat);
-}
+void qrFormatSetNumFormatW(FormatHandle format, int numFormat) { asFormat(format)->setNumFormat(numFormat); }
 
 int qrFormatAlignHW(FormatHandle format) { return asFormat(format)->alignH(); }
 
@@ -31,9 +27,7 @@ void qrFormatSetWrapW(FormatHandle format, int wrap) { asFormat(format)->setWrap
 
 int qrFormatRotationW(FormatHandle format) { return asFormat(format)->rotation(); }
 
-int qrFormatSetRotationW(FormatHandle format, int rotation) {
-    return asFormat(format)->setRotation(rotation);
-}
+int qrFormatSetRotationW(FormatHandle format, int rotation) { return asFormat(format)->setRotation(rotation); }
 
 int qrFormatIndentW(FormatHandle format) { return asFormat(format)->indent(); }
 
@@ -47,21 +41,15 @@ void qrFormatSetShrinkToFitW(FormatHandle format, int shrinkToFit) {
 
 void qrFormatSetBorderW(FormatHandle format, int style) { asFormat(format)->setBorder(style); }
 
-void qrFormatSetBorderColorW(FormatHandle format, int color) {
-    asFormat(format)->setBorderColor(color);
-}
+void qrFormatSetBorderColorW(FormatHandle format, int color) { asFormat(format)->setBorderColor(color); }
 
 int qrFormatBorderLeftW(FormatHandle format) { return asFormat(format)->borderLeft(); }
 
-void qrFormatSetBorderLeftW(FormatHandle format, int style) {
-    asFormat(format)->setBorderLeft(style);
-}
+void qrFormatSetBorderLeftW(FormatHandle format, int style) { asFormat(format)->setBorderLeft(style); }
 
 int qrFormatBorderRightW(FormatHandle format) { return asFormat(format)->borderRight(); }
 
-void qrFormatSetBorderRightW(FormatHandle format, int style) {
-    asFormat(format)->setBorderRight(style);
-}
+void qrFormatSetBorderRightW(FormatHandle format, int style) { asFormat(format)->setBorderRight(style); }
 
 int qrFormatBorderTopW(FormatHandle format) { return asFormat(format)->borderTop(); }
 
@@ -69,53 +57,35 @@ void qrFormatSetBorderTopW(FormatHandle format, int style) { asFormat(format)->s
 
 int qrFormatBorderBottomW(FormatHandle format) { return asFormat(format)->borderBottom(); }
 
-void qrFormatSetBorderBottomW(FormatHandle format, int style) {
-    asFormat(format)->setBorderBottom(style);
-}
+void qrFormatSetBorderBottomW(FormatHandle format, int style) { asFormat(format)->setBorderBottom(style); }
 
 int qrFormatBorderLeftColorW(FormatHandle format) { return asFormat(format)->borderLeftColor(); }
 
-void qrFormatSetBorderLeftColorW(FormatHandle format, int color) {
-    asFormat(format)->setBorderLeftColor(color);
-}
+void qrFormatSetBorderLeftColorW(FormatHandle format, int color) { asFormat(format)->setBorderLeftColor(color); }
 
 int qrFormatBorderRightColorW(FormatHandle format) { return asFormat(format)->borderRightColor(); }
 
-void qrFormatSetBorderRightColorW(FormatHandle format, int color) {
-    asFormat(format)->setBorderRightColor(color);
-}
+void qrFormatSetBorderRightColorW(FormatHandle format, int color) { asFormat(format)->setBorderRightColor(color); }
 
 int qrFormatBorderTopColorW(FormatHandle format) { return asFormat(format)->borderTopColor(); }
 
-void qrFormatSetBorderTopColorW(FormatHandle format, int color) {
-    asFormat(format)->setBorderTopColor(color);
-}
+void qrFormatSetBorderTopColorW(FormatHandle format, int color) { asFormat(format)->setBorderTopColor(color); }
 
-int qrFormatBorderBottomColorW(FormatHandle format) {
-    return asFormat(format)->borderBottomColor();
-}
+int qrFormatBorderBottomColorW(FormatHandle format) { return asFormat(format)->borderBottomColor(); }
 
-void qrFormatSetBorderBottomColorW(FormatHandle format, int color) {
-    asFormat(format)->setBorderBottomColor(color);
-}
+void qrFormatSetBorderBottomColorW(FormatHandle format, int color) { asFormat(format)->setBorderBottomColor(color); }
 
 int qrFormatBorderDiagonalW(FormatHandle format) { return asFormat(format)->borderDiagonal(); }
 
-void qrFormatSetBorderDiagonalW(FormatHandle format, int border) {
-    asFormat(format)->setBorderDiagonal(border);
-}
+void qrFormatSetBorderDiagonalW(FormatHandle format, int border) { asFormat(format)->setBorderDiagonal(border); }
 
-int qrFormatBorderDiagonalStyleW(FormatHandle format) {
-    return asFormat(format)->borderDiagonalStyle();
-}
+int qrFormatBorderDiagonalStyleW(FormatHandle format) { return asFormat(format)->borderDiagonalStyle(); }
 
 void qrFormatSetBorderDiagonalStyleW(FormatHandle format, int style) {
     asFormat(format)->setBorderDiagonalStyle(style);
 }
 
-int qrFormatBorderDiagonalColorW(FormatHandle format) {
-    return asFormat(format)->borderDiagonalColor();
-}
+int qrFormatBorderDiagonalColorW(FormatHandle format) { return asFormat(format)->borderDiagonalColor(); }
 
 void qrFormatSetBorderDiagonalColorW(FormatHandle format, int color) {
     asFormat(format)->setBorderDiagonalColor(color);
@@ -123,21 +93,15 @@ void qrFormatSetBorderDiagonalColorW(FormatHandle format, int color) {
 
 int qrFormatFillPatternW(FormatHandle format) { return asFormat(format)->fillPattern(); }
 
-void qrFormatSetFillPatternW(FormatHandle format, int pattern) {
-    asFormat(format)->setFillPattern(pattern);
-}
+void qrFormatSetFillPatternW(FormatHandle format, int pattern) { asFormat(format)->setFillPattern(pattern); }
 
-int qrFormatPatternForegroundColorW(FormatHandle format) {
-    return asFormat(format)->patternForegroundColor();
-}
+int qrFormatPatternForegroundColorW(FormatHandle format) { return asFormat(format)->patternForegroundColor(); }
 
 void qrFormatSetPatternForegroundColorW(FormatHandle format, int color) {
     asFormat(format)->setPatternForegroundColor(color);
 }
 
-int qrFormatPatternBackgroundColorW(FormatHandle format) {
-    return asFormat(format)->patternBackgroundColor();
-}
+int qrFormatPatternBackgroundColorW(FormatHandle format) { return asFormat(format)->patternBackgroundColor(); }
 
 void qrFormatSetPatternBackgroundColorW(FormatHandle format, int color) {
     asFormat(format)->setPatternBackgroundColor(color);
@@ -145,14 +109,10 @@ void qrFormatSetPatternBackgroundColorW(FormatHandle format, int color) {
 
 int qrFormatLockedW(FormatHandle format) { return asFormat(format)->locked(); }
 
-void qrFormatSetLockedW(FormatHandle format, int locked) {
-    asFormat(format)->setLocked(isTrue(locked));
-}
+void qrFormatSetLockedW(FormatHandle format, int locked) { asFormat(format)->setLocked(isTrue(locked)); }
 
 int qrFormatHiddenW(FormatHandle format) { return asFormat(format)->hidden(); }
 
-void qrFormatSetHiddenW(FormatHandle format, int hidden) {
-    asFormat(format)->setHidden(isTrue(hidden));
-}
+void qrFormatSetHiddenW(FormatHandle format, int hidden) { asFormat(format)->setHidden(isTrue(hidden)); }
 
 }  // extern "C"

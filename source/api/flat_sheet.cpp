@@ -16,13 +16,9 @@ extern "C" {
 
 // Cells
 
-int qrSheetCellTypeW(SheetHandle sheet, int row, int col) {
-    return asSheet(sheet)->cellType(row, col);
-}
+int qrSheetCellTypeW(SheetHandle sheet, int row, int col) { return asSheet(sheet)->cellType(row, col); }
 
-int qrSheetIsFormulaW(SheetHandle sheet, int row, int col) {
-    return asSheet(sheet)->isFormula(row, col);
-}
+int qrSheetIsFormulaW(SheetHandle sheet, int row, int col) { return asSheet(sheet)->isFormula(row, col); }
 
 FormatHandle qrSheetCellFormatW(SheetHandle sheet, int row, int col) {
     return toHandle(asSheet(sheet)->cellFormat(row, col));
@@ -37,8 +33,7 @@ const wchar_t* qrSheetReadStrW(SheetHandle sheet, int row, int col, FormatHandle
     return asSheet(sheet)->readStr(row, col, out.get());
 }
 
-int qrSheetWriteStrW(SheetHandle sheet, int row, int col, const wchar_t* value,
-                     FormatHandle format) {
+int qrSheetWriteStrW(SheetHandle sheet, int row, int col, const wchar_t* value, FormatHandle format) {
     return asSheet(sheet)->writeStr(row, col, value, asFormat(format), kSharedStringKind);
 }
 
@@ -74,8 +69,7 @@ const wchar_t* qrSheetReadFormulaW(SheetHandle sheet, int row, int col, FormatHa
     return asSheet(sheet)->readFormula(row, col, out.get());
 }
 
-int qrSheetWriteFormulaW(SheetHandle sheet, int row, int col, const wchar_t* expr,
-                         FormatHandle format) {
+int qrSheetWriteFormulaW(SheetHandle sheet, int row, int col, const wchar_t* expr, FormatHandle format) {
     return asSheet(sheet)->writeFormula(row, col, expr, asFormat(format));
 }
 
@@ -84,13 +78,12 @@ int qrSheetWriteFormulaNumW(SheetHandle sheet, int row, int col, const wchar_t* 
     return asSheet(sheet)->writeFormulaNum(row, col, expr, value, asFormat(format));
 }
 
-int qrSheetWriteFormulaStrW(SheetHandle sheet, int row, int col, const wchar_t* expr,
-                            const wchar_t* value, FormatHandle format) {
+int qrSheetWriteFormulaStrW(SheetHandle sheet, int row, int col, const wchar_t* expr, const wchar_t* value,
+                            FormatHandle format) {
     return asSheet(sheet)->writeFormulaStr(row, col, expr, value, asFormat(format));
 }
 
-int qrSheetWriteFormulaBoolW(SheetHandle sheet, int row, int col, const wchar_t* expr, int value,
-                             FormatHandle format) {
+int qrSheetWriteFormulaBoolW(SheetHandle sheet, int row, int col, const wchar_t* expr, int value, FormatHandle format) {
     return asSheet(sheet)->writeFormulaBool(row, col, expr, isTrue(value), asFormat(format));
 }
 
@@ -98,20 +91,16 @@ const wchar_t* qrSheetReadCommentW(SheetHandle sheet, int row, int col) {
     return asSheet(sheet)->readComment(row, col);
 }
 
-void qrSheetWriteCommentW(SheetHandle sheet, int row, int col, const wchar_t* value,
-                          const wchar_t* author, int width, int height) {
+void qrSheetWriteCommentW(SheetHandle sheet, int row, int col, const wchar_t* value, const wchar_t* author, int width,
+                          int height) {
     asSheet(sheet)->writeComment(row, col, value, author, width, height);
 }
 
-void qrSheetRemoveCommentW(SheetHandle sheet, int row, int col) {
-    asSheet(sheet)->removeComment(row, col);
-}
+void qrSheetRemoveCommentW(SheetHandle sheet, int row, int col) { asSheet(sheet)->removeComment(row, col); }
 
 int qrSheetIsDateW(SheetHandle sheet, int row, int col) { return asSheet(sheet)->isDate(row, col); }
 
-int qrSheetReadErrorW(SheetHandle sheet, int row, int col) {
-    return asSheet(sheet)->readError(row, col);
-}
+int qrSheetReadErrorW(SheetHandle sheet, int row, int col) { return asSheet(sheet)->readError(row, col); }
 
 void qrSheetWriteErrorW(SheetHandle sheet, int row, int col, int error, FormatHandle format) {
     asSheet(sheet)->writeError(row, col, error, asFormat(format));
@@ -127,8 +116,7 @@ int qrSheetColWidthPxW(SheetHandle sheet, int col) { return asSheet(sheet)->colW
 
 int qrSheetRowHeightPxW(SheetHandle sheet, int row) { return asSheet(sheet)->rowHeightPx(row); }
 
-int qrSheetSetColW(SheetHandle sheet, int colFirst, int colLast, double width, FormatHandle format,
-                   int hidden) {
+int qrSheetSetColW(SheetHandle sheet, int colFirst, int colLast, double width, FormatHandle format, int hidden) {
     return asSheet(sheet)->setCol(colFirst, colLast, width, asFormat(format), isTrue(hidden));
 }
 
@@ -150,8 +138,7 @@ int qrSheetSetColHiddenW(SheetHandle sheet, int col, int hidden) {
 
 // Merged ranges
 
-int qrSheetGetMergeW(SheetHandle sheet, int row, int col, int* rowFirst, int* rowLast,
-                     int* colFirst, int* colLast) {
+int qrSheetGetMergeW(SheetHandle sheet, int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return asSheet(sheet)->getMerge(row, col, rowFirst, rowLast, colFirst, colLast);
 }
 
@@ -159,58 +146,45 @@ int qrSheetSetMergeW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst,
     return asSheet(sheet)->setMerge(rowFirst, rowLast, colFirst, colLast);
 }
 
-int qrSheetDelMergeW(SheetHandle sheet, int row, int col) {
-    return asSheet(sheet)->delMerge(row, col);
-}
+int qrSheetDelMergeW(SheetHandle sheet, int row, int col) { return asSheet(sheet)->delMerge(row, col); }
 
 int qrSheetMergeSizeW(SheetHandle sheet) { return asSheet(sheet)->mergeSize(); }
 
-int qrSheetMergeW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst,
-                  int* colLast) {
+int qrSheetMergeW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return asSheet(sheet)->merge(index, rowFirst, rowLast, colFirst, colLast);
 }
 
-int qrSheetDelMergeByIndexW(SheetHandle sheet, int index) {
-    return asSheet(sheet)->delMergeByIndex(index);
-}
+int qrSheetDelMergeByIndexW(SheetHandle sheet, int index) { return asSheet(sheet)->delMergeByIndex(index); }
 
 // Pictures
 
 int qrSheetPictureSizeW(SheetHandle sheet) { return asSheet(sheet)->pictureSize(); }
 
-int qrSheetGetPictureW(SheetHandle sheet, int index, int* rowTop, int* colLeft, int* rowBottom,
-                       int* colRight, int* width, int* height, int* offset_x, int* offset_y) {
-    return asSheet(sheet)->getPicture(index, rowTop, colLeft, rowBottom, colRight, width, height,
-                                      offset_x, offset_y, 0);
+int qrSheetGetPictureW(SheetHandle sheet, int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
+                       int* width, int* height, int* offset_x, int* offset_y) {
+    return asSheet(sheet)->getPicture(index, rowTop, colLeft, rowBottom, colRight, width, height, offset_x, offset_y,
+                                      0);
 }
 
-void qrSheetSetPictureW(SheetHandle sheet, int row, int col, int pictureId, double scale,
-                        int offset_x, int offset_y, int position) {
+void qrSheetSetPictureW(SheetHandle sheet, int row, int col, int pictureId, double scale, int offset_x, int offset_y,
+                        int position) {
     asSheet(sheet)->setPicture(row, col, pictureId, scale, offset_x, offset_y, position);
 }
 
-void qrSheetSetPicture2W(SheetHandle sheet, int row, int col, int pictureId, int width, int height,
-                         int offset_x, int offset_y, int position) {
+void qrSheetSetPicture2W(SheetHandle sheet, int row, int col, int pictureId, int width, int height, int offset_x,
+                         int offset_y, int position) {
     asSheet(sheet)->setPicture2(row, col, pictureId, width, height, offset_x, offset_y, position);
 }
 
 // Page breaks, panes, outline
 
-int qrSheetGetHorPageBreakW(SheetHandle sheet, int index) {
-    return asSheet(sheet)->getHorPageBreak(index);
-}
+int qrSheetGetHorPageBreakW(SheetHandle sheet, int index) { return asSheet(sheet)->getHorPageBreak(index); }
 
-int qrSheetGetHorPageBreakSizeW(SheetHandle sheet) {
-    return asSheet(sheet)->getHorPageBreakSize();
-}
+int qrSheetGetHorPageBreakSizeW(SheetHandle sheet) { return asSheet(sheet)->getHorPageBreakSize(); }
 
-int qrSheetGetVerPageBreakW(SheetHandle sheet, int index) {
-    return asSheet(sheet)->getVerPageBreak(index);
-}
+int qrSheetGetVerPageBreakW(SheetHandle sheet, int index) { return asSheet(sheet)->getVerPageBreak(index); }
 
-int qrSheetGetVerPageBreakSizeW(SheetHandle sheet) {
-    return asSheet(sheet)->getVerPageBreakSize();
-}
+int qrSheetGetVerPageBreakSizeW(SheetHandle sheet) { return asSheet(sheet)->getVerPageBreakSize(); }
 
 int qrSheetSetHorPageBreakW(SheetHandle sheet, int row, int pageBreak) {
     return asSheet(sheet)->setHorPageBreak(row, isTrue(pageBreak));
@@ -222,9 +196,7 @@ int qrSheetSetVerPageBreakW(SheetHandle sheet, int col, int pageBreak) {
 
 void qrSheetSplitW(SheetHandle sheet, int row, int col) { asSheet(sheet)->split(row, col); }
 
-int qrSheetSplitInfoW(SheetHandle sheet, int* row, int* col) {
-    return asSheet(sheet)->splitInfo(row, col);
-}
+int qrSheetSplitInfoW(SheetHandle sheet, int* row, int* col) { return asSheet(sheet)->splitInfo(row, col); }
 
 int qrSheetGroupRowsW(SheetHandle sheet, int rowFirst, int rowLast, int collapsed) {
     return asSheet(sheet)->groupRows(rowFirst, rowLast, isTrue(collapsed));
@@ -236,15 +208,11 @@ int qrSheetGroupColsW(SheetHandle sheet, int colFirst, int colLast, int collapse
 
 int qrSheetGroupSummaryBelowW(SheetHandle sheet) { return asSheet(sheet)->groupSummaryBelow(); }
 
-void qrSheetSetGroupSummaryBelowW(SheetHandle sheet, int below) {
-    asSheet(sheet)->setGroupSummaryBelow(isTrue(below));
-}
+void qrSheetSetGroupSummaryBelowW(SheetHandle sheet, int below) { asSheet(sheet)->setGroupSummaryBelow(isTrue(below)); }
 
 int qrSheetGroupSummaryRightW(SheetHandle sheet) { return asSheet(sheet)->groupSummaryRight(); }
 
-void qrSheetSetGroupSummaryRightW(SheetHandle sheet, int right) {
-    asSheet(sheet)->setGroupSummaryRight(isTrue(right));
-}
+void qrSheetSetGroupSummaryRightW(SheetHandle sheet, int right) { asSheet(sheet)->setGroupSummaryRight(isTrue(right)); }
 
 // Editing the grid. The C interface always moves merges, names and hyperlinks with the cells.
 
@@ -284,15 +252,11 @@ int qrSheetLastColW(SheetHandle sheet) { return asSheet(sheet)->lastCol(); }
 
 int qrSheetDisplayGridlinesW(SheetHandle sheet) { return asSheet(sheet)->displayGridlines(); }
 
-void qrSheetSetDisplayGridlinesW(SheetHandle sheet, int show) {
-    asSheet(sheet)->setDisplayGridlines(isTrue(show));
-}
+void qrSheetSetDisplayGridlinesW(SheetHandle sheet, int show) { asSheet(sheet)->setDisplayGridlines(isTrue(show)); }
 
 int qrSheetPrintGridlinesW(SheetHandle sheet) { return asSheet(sheet)->printGridlines(); }
 
-void qrSheetSetPrintGridlinesW(SheetHandle sheet, int print) {
-    asSheet(sheet)->setPrintGridlines(isTrue(print));
-}
+void qrSheetSetPrintGridlinesW(SheetHandle sheet, int print) { asSheet(sheet)->setPrintGridlines(isTrue(print)); }
 
 int qrSheetZoomW(SheetHandle sheet) { return asSheet(sheet)->zoom(); }
 
@@ -306,15 +270,11 @@ int qrSheetGetPrintFitW(SheetHandle sheet, int* wPages, int* hPages) {
     return asSheet(sheet)->getPrintFit(wPages, hPages);
 }
 
-void qrSheetSetPrintFitW(SheetHandle sheet, int wPages, int hPages) {
-    asSheet(sheet)->setPrintFit(wPages, hPages);
-}
+void qrSheetSetPrintFitW(SheetHandle sheet, int wPages, int hPages) { asSheet(sheet)->setPrintFit(wPages, hPages); }
 
 int qrSheetLandscapeW(SheetHandle sheet) { return asSheet(sheet)->landscape(); }
 
-void qrSheetSetLandscapeW(SheetHandle sheet, int landscape) {
-    asSheet(sheet)->setLandscape(isTrue(landscape));
-}
+void qrSheetSetLandscapeW(SheetHandle sheet, int landscape) { asSheet(sheet)->setLandscape(isTrue(landscape)); }
 
 int qrSheetPaperW(SheetHandle sheet) { return asSheet(sheet)->paper(); }
 
@@ -338,27 +298,19 @@ double qrSheetFooterMarginW(SheetHandle sheet) { return asSheet(sheet)->footerMa
 
 int qrSheetHCenterW(SheetHandle sheet) { return asSheet(sheet)->hCenter(); }
 
-void qrSheetSetHCenterW(SheetHandle sheet, int hCenter) {
-    asSheet(sheet)->setHCenter(isTrue(hCenter));
-}
+void qrSheetSetHCenterW(SheetHandle sheet, int hCenter) { asSheet(sheet)->setHCenter(isTrue(hCenter)); }
 
 int qrSheetVCenterW(SheetHandle sheet) { return asSheet(sheet)->vCenter(); }
 
-void qrSheetSetVCenterW(SheetHandle sheet, int vCenter) {
-    asSheet(sheet)->setVCenter(isTrue(vCenter));
-}
+void qrSheetSetVCenterW(SheetHandle sheet, int vCenter) { asSheet(sheet)->setVCenter(isTrue(vCenter)); }
 
 double qrSheetMarginLeftW(SheetHandle sheet) { return asSheet(sheet)->marginLeft(); }
 
-void qrSheetSetMarginLeftW(SheetHandle sheet, double margin) {
-    asSheet(sheet)->setMarginLeft(margin);
-}
+void qrSheetSetMarginLeftW(SheetHandle sheet, double margin) { asSheet(sheet)->setMarginLeft(margin); }
 
 double qrSheetMarginRightW(SheetHandle sheet) { return asSheet(sheet)->marginRight(); }
 
-void qrSheetSetMarginRightW(SheetHandle sheet, double margin) {
-    asSheet(sheet)->setMarginRight(margin);
-}
+void qrSheetSetMarginRightW(SheetHandle sheet, double margin) { asSheet(sheet)->setMarginRight(margin); }
 
 double qrSheetMarginTopW(SheetHandle sheet) { return asSheet(sheet)->marginTop(); }
 
@@ -366,15 +318,11 @@ void qrSheetSetMarginTopW(SheetHandle sheet, double margin) { asSheet(sheet)->se
 
 double qrSheetMarginBottomW(SheetHandle sheet) { return asSheet(sheet)->marginBottom(); }
 
-void qrSheetSetMarginBottomW(SheetHandle sheet, double margin) {
-    asSheet(sheet)->setMarginBottom(margin);
-}
+void qrSheetSetMarginBottomW(SheetHandle sheet, double margin) { asSheet(sheet)->setMarginBottom(margin); }
 
 int qrSheetPrintRowColW(SheetHandle sheet) { return asSheet(sheet)->printRowCol(); }
 
-void qrSheetSetPrintRowColW(SheetHandle sheet, int print) {
-    asSheet(sheet)->setPrintRowCol(isTrue(print));
-}
+void qrSheetSetPrintRowColW(SheetHandle sheet, int print) { asSheet(sheet)->setPrintRowCol(isTrue(print)); }
 
 int qrSheetPrintRepeatRowsW(SheetHandle sheet, int* rowFirst, int* rowLast) {
     return asSheet(sheet)->printRepeatRows(rowFirst, rowLast);
@@ -392,13 +340,11 @@ void qrSheetSetPrintRepeatColsW(SheetHandle sheet, int colFirst, int colLast) {
     asSheet(sheet)->setPrintRepeatCols(colFirst, colLast);
 }
 
-int qrSheetPrintAreaW(SheetHandle sheet, int* rowFirst, int* rowLast, int* colFirst,
-                      int* colLast) {
+int qrSheetPrintAreaW(SheetHandle sheet, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return asSheet(sheet)->printArea(rowFirst, rowLast, colFirst, colLast);
 }
 
-void qrSheetSetPrintAreaW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst,
-                          int colLast) {
+void qrSheetSetPrintAreaW(SheetHandle sheet, int rowFirst, int rowLast, int colFirst, int colLast) {
     asSheet(sheet)->setPrintArea(rowFirst, rowLast, colFirst, colLast);
 }
 
@@ -408,15 +354,14 @@ void qrSheetClearPrintAreaW(SheetHandle sheet) { asSheet(sheet)->clearPrintArea(
 
 // Defined names, tables, hyperlinks, autofilter
 
-int qrSheetGetNamedRangeW(SheetHandle sheet, const wchar_t* name, int* rowFirst, int* rowLast,
-                          int* colFirst, int* colLast, int scopeId, int* hidden) {
+int qrSheetGetNamedRangeW(SheetHandle sheet, const wchar_t* name, int* rowFirst, int* rowLast, int* colFirst,
+                          int* colLast, int scopeId, int* hidden) {
     BoolOut hiddenOut(hidden);
-    return asSheet(sheet)->getNamedRange(name, rowFirst, rowLast, colFirst, colLast, scopeId,
-                                         hiddenOut.get());
+    return asSheet(sheet)->getNamedRange(name, rowFirst, rowLast, colFirst, colLast, scopeId, hiddenOut.get());
 }
 
-int qrSheetSetNamedRangeW(SheetHandle sheet, const wchar_t* name, int rowFirst, int rowLast,
-                          int colFirst, int colLast) {
+int qrSheetSetNamedRangeW(SheetHandle sheet, const wchar_t* name, int rowFirst, int rowLast, int colFirst,
+                          int colLast) {
     return asSheet(sheet)->setNamedRange(name, rowFirst, rowLast, colFirst, colLast, 0);
 }
 
@@ -426,41 +371,34 @@ int qrSheetDelNamedRangeW(SheetHandle sheet, const wchar_t* name, int scopeId) {
 
 int qrSheetNamedRangeSizeW(SheetHandle sheet) { return asSheet(sheet)->namedRangeSize(); }
 
-const wchar_t* qrSheetNamedRangeW(SheetHandle sheet, int index, int* rowFirst, int* rowLast,
-                                  int* colFirst, int* colLast, int* scopeId, int* hidden) {
+const wchar_t* qrSheetNamedRangeW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst,
+                                  int* colLast, int* scopeId, int* hidden) {
     BoolOut hiddenOut(hidden);
-    return asSheet(sheet)->namedRange(index, rowFirst, rowLast, colFirst, colLast, scopeId,
-                                      hiddenOut.get());
+    return asSheet(sheet)->namedRange(index, rowFirst, rowLast, colFirst, colLast, scopeId, hiddenOut.get());
 }
 
 int qrSheetTableSizeW(SheetHandle sheet) { return asSheet(sheet)->tableSize(); }
 
-const wchar_t* qrSheetTableW(SheetHandle sheet, int index, int* rowFirst, int* rowLast,
-                             int* colFirst, int* colLast, int* headerRowCount,
-                             int* totalsRowCount) {
-    return asSheet(sheet)->table(index, rowFirst, rowLast, colFirst, colLast, headerRowCount,
-                                 totalsRowCount);
+const wchar_t* qrSheetTableW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                             int* headerRowCount, int* totalsRowCount) {
+    return asSheet(sheet)->table(index, rowFirst, rowLast, colFirst, colLast, headerRowCount, totalsRowCount);
 }
 
 int qrSheetHyperlinkSizeW(SheetHandle sheet) { return asSheet(sheet)->hyperlinkSize(); }
 
-const wchar_t* qrSheetHyperlinkW(SheetHandle sheet, int index, int* rowFirst, int* rowLast,
-                                 int* colFirst, int* colLast) {
+const wchar_t* qrSheetHyperlinkW(SheetHandle sheet, int index, int* rowFirst, int* rowLast, int* colFirst,
+                                 int* colLast) {
     return asSheet(sheet)->hyperlink(index, rowFirst, rowLast, colFirst, colLast);
 }
 
-int qrSheetDelHyperlinkW(SheetHandle sheet, int index) {
-    return asSheet(sheet)->delHyperlink(index);
-}
+int qrSheetDelHyperlinkW(SheetHandle sheet, int index) { return asSheet(sheet)->delHyperlink(index); }
 
-void qrSheetAddHyperlinkW(SheetHandle sheet, const wchar_t* hyperlink, int rowFirst, int rowLast,
-                          int colFirst, int colLast) {
+void qrSheetAddHyperlinkW(SheetHandle sheet, const wchar_t* hyperlink, int rowFirst, int rowLast, int colFirst,
+                          int colLast) {
     asSheet(sheet)->addHyperlink(hyperlink, rowFirst, rowLast, colFirst, colLast);
 }
 
-AutoFilterHandle qrSheetAutoFilterW(SheetHandle sheet) {
-    return toHandle(asSheet(sheet)->autoFilter());
-}
+AutoFilterHandle qrSheetAutoFilterW(SheetHandle sheet) { return toHandle(asSheet(sheet)->autoFilter()); }
 
 void qrSheetApplyFilterW(SheetHandle sheet) { asSheet(sheet)->applyFilter(); }
 
@@ -474,8 +412,7 @@ void qrSheetSetNameW(SheetHandle sheet, const wchar_t* name) { asSheet(sheet)->s
 
 int qrSheetProtectW(SheetHandle sheet) { return asSheet(sheet)->protect(); }
 
-void qrSheetSetProtectExW(SheetHandle sheet, int protect, const wchar_t* password,
-                          int enhancedProtection) {
+void qrSheetSetProtectExW(SheetHandle sheet, int protect, const wchar_t* password, int enhancedProtection) {
     asSheet(sheet)->setProtectEx(isTrue(protect), password, enhancedProtection);
 }
 
@@ -488,37 +425,28 @@ int qrSheetHiddenW(SheetHandle sheet) { return asSheet(sheet)->hidden(); }
 
 int qrSheetSetHiddenW(SheetHandle sheet, int state) { return asSheet(sheet)->setHidden(state); }
 
-void qrSheetGetTopLeftViewW(SheetHandle sheet, int* row, int* col) {
-    asSheet(sheet)->getTopLeftView(row, col);
-}
+void qrSheetGetTopLeftViewW(SheetHandle sheet, int* row, int* col) { asSheet(sheet)->getTopLeftView(row, col); }
 
-void qrSheetSetTopLeftViewW(SheetHandle sheet, int row, int col) {
-    asSheet(sheet)->setTopLeftView(row, col);
-}
+void qrSheetSetTopLeftViewW(SheetHandle sheet, int row, int col) { asSheet(sheet)->setTopLeftView(row, col); }
 
 int qrSheetRightToLeftW(SheetHandle sheet) { return asSheet(sheet)->rightToLeft(); }
 
-void qrSheetSetRightToLeftW(SheetHandle sheet, int rightToLeft) {
-    asSheet(sheet)->setRightToLeft(isTrue(rightToLeft));
-}
+void qrSheetSetRightToLeftW(SheetHandle sheet, int rightToLeft) { asSheet(sheet)->setRightToLeft(isTrue(rightToLeft)); }
 
-void qrSheetSetAutoFitAreaW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast,
-                            int colLast) {
+void qrSheetSetAutoFitAreaW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast, int colLast) {
     asSheet(sheet)->setAutoFitArea(rowFirst, colFirst, rowLast, colLast);
 }
 
-void qrSheetAddrToRowColW(SheetHandle sheet, const wchar_t* addr, int* row, int* col,
-                          int* rowRelative, int* colRelative) {
+void qrSheetAddrToRowColW(SheetHandle sheet, const wchar_t* addr, int* row, int* col, int* rowRelative,
+                          int* colRelative) {
     BoolOut rowRelativeOut(rowRelative);
     BoolOut colRelativeOut(colRelative);
     asSheet(sheet)->addrToRowCol(addr, row, col, rowRelativeOut.get(), colRelativeOut.get());
 }
 
-const wchar_t* qrSheetRowColToAddrW(SheetHandle sheet, int row, int col, int rowRelative,
-                                    int colRelative) {
+const wchar_t* qrSheetRowColToAddrW(SheetHandle sheet, int row, int col, int rowRelative, int colRelative) {
     // Callers pass -1 for an absolute reference.
-    return asSheet(sheet)->rowColToAddr(row, col, isPositive(rowRelative),
-                                        isPositive(colRelative));
+    return asSheet(sheet)->rowColToAddr(row, col, isPositive(rowRelative), isPositive(colRelative));
 }
 
 void qrSheetSetTabRgbColorW(SheetHandle sheet, int red, int green, int blue) {
@@ -527,55 +455,44 @@ void qrSheetSetTabRgbColorW(SheetHandle sheet, int red, int green, int blue) {
 
 void qrSheetSetTabColorW(SheetHandle sheet, int color) { asSheet(sheet)->setTabColor(color); }
 
-int qrSheetAddIgnoredErrorW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast,
-                            int colLast, int iError) {
+int qrSheetAddIgnoredErrorW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast, int colLast, int iError) {
     return asSheet(sheet)->addIgnoredError(rowFirst, colFirst, rowLast, colLast, iError);
 }
 
 // Data validation. The Ex variants count only positive flags as true (callers pass -1 for
 // false); the short variants allow blanks, show the drop-down and both messages, and stop.
 
-void qrSheetAddDataValidationExW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast,
-                                 int colFirst, int colLast, const wchar_t* value1,
-                                 const wchar_t* value2, int allowBlank, int hideDropDown,
-                                 int showInputMessage, int showErrorMessage,
-                                 const wchar_t* promptTitle, const wchar_t* prompt,
-                                 const wchar_t* errorTitle, const wchar_t* error,
-                                 int errorStyle) {
-    asSheet(sheet)->addDataValidation(type, op, rowFirst, rowLast, colFirst, colLast, value1,
-                                      value2, isPositive(allowBlank), isPositive(hideDropDown),
-                                      isPositive(showInputMessage),
-                                      isPositive(showErrorMessage), promptTitle, prompt,
-                                      errorTitle, error, errorStyle);
+void qrSheetAddDataValidationExW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast, int colFirst,
+                                 int colLast, const wchar_t* value1, const wchar_t* value2, int allowBlank,
+                                 int hideDropDown, int showInputMessage, int showErrorMessage,
+                                 const wchar_t* promptTitle, const wchar_t* prompt, const wchar_t* errorTitle,
+                                 const wchar_t* error, int errorStyle) {
+    asSheet(sheet)->addDataValidation(type, op, rowFirst, rowLast, colFirst, colLast, value1, value2,
+                                      isPositive(allowBlank), isPositive(hideDropDown), isPositive(showInputMessage),
+                                      isPositive(showErrorMessage), promptTitle, prompt, errorTitle, error, errorStyle);
 }
 
-void qrSheetAddDataValidationW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast,
-                               int colFirst, int colLast, const wchar_t* value1,
-                               const wchar_t* value2) {
-    asSheet(sheet)->addDataValidation(type, op, rowFirst, rowLast, colFirst, colLast, value1,
-                                      value2, true, false, true, true, nullptr, nullptr, nullptr,
-                                      nullptr, 0);
+void qrSheetAddDataValidationW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast, int colFirst,
+                               int colLast, const wchar_t* value1, const wchar_t* value2) {
+    asSheet(sheet)->addDataValidation(type, op, rowFirst, rowLast, colFirst, colLast, value1, value2, true, false, true,
+                                      true, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
-void qrSheetAddDataValidationDoubleExW(SheetHandle sheet, int type, int op, int rowFirst,
-                                       int rowLast, int colFirst, int colLast, double value1,
-                                       double value2, int allowBlank, int hideDropDown,
-                                       int showInputMessage, int showErrorMessage,
-                                       const wchar_t* promptTitle, const wchar_t* prompt,
-                                       const wchar_t* errorTitle, const wchar_t* error,
+void qrSheetAddDataValidationDoubleExW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast, int colFirst,
+                                       int colLast, double value1, double value2, int allowBlank, int hideDropDown,
+                                       int showInputMessage, int showErrorMessage, const wchar_t* promptTitle,
+                                       const wchar_t* prompt, const wchar_t* errorTitle, const wchar_t* error,
                                        int errorStyle) {
-    asSheet(sheet)->addDataValidationDouble(
-        type, op, rowFirst, rowLast, colFirst, colLast, value1, value2, isPositive(allowBlank),
-        isPositive(hideDropDown), isPositive(showInputMessage), isPositive(showErrorMessage),
-        promptTitle, prompt, errorTitle, error, errorStyle);
+    asSheet(sheet)->addDataValidationDouble(type, op, rowFirst, rowLast, colFirst, colLast, value1, value2,
+                                            isPositive(allowBlank), isPositive(hideDropDown),
+                                            isPositive(showInputMessage), isPositive(showErrorMessage), promptTitle,
+                                            prompt, errorTitle, error, errorStyle);
 }
 
-void qrSheetAddDataValidationDoubleW(SheetHandle sheet, int type, int op, int rowFirst,
-                                     int rowLast, int colFirst, int colLast, double value1,
-                                     double value2) {
-    asSheet(sheet)->addDataValidationDouble(type, op, rowFirst, rowLast, colFirst, colLast, value1,
-                                            value2, true, false, true, true, nullptr, nullptr,
-                                            nullptr, nullptr, 0);
+void qrSheetAddDataValidationDoubleW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast, int colFirst,
+                                     int colLast, double value1, double value2) {
+    asSheet(sheet)->addDataValidationDouble(type, op, rowFirst, rowLast, colFirst, colLast, value1, value2, true, false,
+                                            true, true, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 void qrSheetRemoveDataValidationsW(SheetHandle sheet) { asSheet(sheet)->removeDataValidations(); }

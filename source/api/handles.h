@@ -11,23 +11,15 @@ inline IBook* asBook(BookHandle handle) { return reinterpret_cast<IBook*>(handle
 inline ISheet* asSheet(SheetHandle handle) { return reinterpret_cast<ISheet*>(handle); }
 inline IFormat* asFormat(FormatHandle handle) { return reinterpret_cast<IFormat*>(handle); }
 inline IFont* asFont(FontHandle handle) { return reinterpret_cast<IFont*>(handle); }
-inline IAutoFilter* asAutoFilter(AutoFilterHandle handle) {
-    return reinterpret_cast<IAutoFilter*>(handle);
-}
-inline IFilterColumn* asFilterColumn(FilterColumnHandle handle) {
-    return reinterpret_cast<IFilterColumn*>(handle);
-}
+inline IAutoFilter* asAutoFilter(AutoFilterHandle handle) { return reinterpret_cast<IAutoFilter*>(handle); }
+inline IFilterColumn* asFilterColumn(FilterColumnHandle handle) { return reinterpret_cast<IFilterColumn*>(handle); }
 
 inline BookHandle toHandle(IBook* object) { return reinterpret_cast<BookHandle>(object); }
 inline SheetHandle toHandle(ISheet* object) { return reinterpret_cast<SheetHandle>(object); }
 inline FormatHandle toHandle(IFormat* object) { return reinterpret_cast<FormatHandle>(object); }
 inline FontHandle toHandle(IFont* object) { return reinterpret_cast<FontHandle>(object); }
-inline AutoFilterHandle toHandle(IAutoFilter* object) {
-    return reinterpret_cast<AutoFilterHandle>(object);
-}
-inline FilterColumnHandle toHandle(IFilterColumn* object) {
-    return reinterpret_cast<FilterColumnHandle>(object);
-}
+inline AutoFilterHandle toHandle(IAutoFilter* object) { return reinterpret_cast<AutoFilterHandle>(object); }
+inline FilterColumnHandle toHandle(IFilterColumn* object) { return reinterpret_cast<FilterColumnHandle>(object); }
 
 // An int argument taken as a boolean: any non-zero value is true.
 inline bool isTrue(int value) { return value != 0; }

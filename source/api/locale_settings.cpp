@@ -10,29 +10,26 @@ namespace {
 
 // Countries whose decimal separator is a comma, each by its Windows name and its POSIX code.
 const char* const kSemicolonCountries[][2] = {
-    {"Azerbaijan", "_AZ."}, {"Belarus", "_BY."}, {"Bulgaria", "_BG."},
-    {"Bosnia and Herzegovina", "_BA."}, {"Spain", "_ES."}, {"Czech Republic", "_CZ."},
-    {"Denmark", "_DK."}, {"Austria", "_AT."}, {"Belgium", "_BE."}, {"Germany", "_DE."},
-    {"Luxembourg", "_LU."}, {"Cyprus", "_CY."}, {"Greece", "_GR."}, {"Latin America", "_AN."},
-    {"Estonia", "_EE."}, {"Finland", "_FI."}, {"Canada", "_CA."}, {"France", "_FR."},
-    {"Croatia", "_HR."}, {"Hungary", "_HU."}, {"Indonesia", "_ID."}, {"Iceland", "_IS."},
-    {"Italy", "_IT."}, {"Georgia", "_GE."}, {"Kazakhstan", "_KZ."}, {"Kyrgyzstan", "_KG."},
-    {"Lithuania", "_LT."}, {"Latvia", "_LV."}, {"Madagascar", "_MG."}, {"Mongolia", "_MN."},
-    {"Macedonia", "_MK."}, {"Norway", "_NO."}, {"Netherlands", "_NL."}, {"Afghanistan", "_AW."},
-    {"Poland", "_PL."}, {"Brazil", "_BR."}, {"Portugal", "_PT."}, {"Romania", "_RO."},
-    {"Russia", "_RU."}, {"Ukraine", "_UA."}, {"Kinyarwanda", "_RW."}, {"Slovakia", "_SK."},
-    {"Slovenia", "_SI."}, {"Montenegro", "_ME."}, {"Albania", "_AL."}, {"Serbia", "_RS."},
-    {"Sweden", "_SE."}, {"Tajikistan", "_TJ."}, {"Turkey", "_TR."}, {"Senegal", "_SN."},
-    {"Morocco", "_MA."}, {"South Africa", "_ZA."},
+    {"Azerbaijan", "_AZ."},  {"Belarus", "_BY."},        {"Bulgaria", "_BG."},   {"Bosnia and Herzegovina", "_BA."},
+    {"Spain", "_ES."},       {"Czech Republic", "_CZ."}, {"Denmark", "_DK."},    {"Austria", "_AT."},
+    {"Belgium", "_BE."},     {"Germany", "_DE."},        {"Luxembourg", "_LU."}, {"Cyprus", "_CY."},
+    {"Greece", "_GR."},      {"Latin America", "_AN."},  {"Estonia", "_EE."},    {"Finland", "_FI."},
+    {"Canada", "_CA."},      {"France", "_FR."},         {"Croatia", "_HR."},    {"Hungary", "_HU."},
+    {"Indonesia", "_ID."},   {"Iceland", "_IS."},        {"Italy", "_IT."},      {"Georgia", "_GE."},
+    {"Kazakhstan", "_KZ."},  {"Kyrgyzstan", "_KG."},     {"Lithuania", "_LT."},  {"Latvia", "_LV."},
+    {"Madagascar", "_MG."},  {"Mongolia", "_MN."},       {"Macedonia", "_MK."},  {"Norway", "_NO."},
+    {"Netherlands", "_NL."}, {"Afghanistan", "_AW."},    {"Poland", "_PL."},     {"Brazil", "_BR."},
+    {"Portugal", "_PT."},    {"Romania", "_RO."},        {"Russia", "_RU."},     {"Ukraine", "_UA."},
+    {"Kinyarwanda", "_RW."}, {"Slovakia", "_SK."},       {"Slovenia", "_SI."},   {"Montenegro", "_ME."},
+    {"Albania", "_AL."},     {"Serbia", "_RS."},         {"Sweden", "_SE."},     {"Tajikistan", "_TJ."},
+    {"Turkey", "_TR."},      {"Senegal", "_SN."},        {"Morocco", "_MA."},    {"South Africa", "_ZA."},
 };
 
 }  // namespace
 
 wchar_t listSeparatorForLocaleName(const std::string& localeName) {
     for (const auto& pair : kSemicolonCountries) {
-        if (localeName.find(pair[0]) != std::string::npos ||
-            localeName.find(pair[1]) != std::string::npos)
-            return L';';
+        if (localeName.find(pair[0]) != std::string::npos || localeName.find(pair[1]) != std::string::npos) return L';';
     }
     return L',';
 }

@@ -22,8 +22,7 @@ const std::wstring* NumFormatRegistry::find(int id) const {
 
 DateIdKind classifyNumFormatId(int id) {
     if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return DateIdKind::Date;
-    if ((id >= 0 && id <= 13) || (id >= 37 && id <= 44) || id == 48 || id == 49)
-        return DateIdKind::NotDate;
+    if ((id >= 0 && id <= 13) || (id >= 37 && id <= 44) || id == 48 || id == 49) return DateIdKind::NotDate;
     return DateIdKind::ByText;
 }
 
@@ -38,15 +37,27 @@ bool isDateFormatText(const wchar_t* text) {
             continue;
         }
         if (inQuotes) continue;
-        if (c == L'[') { inBrackets = true; continue; }
-        if (c == L']') { inBrackets = false; continue; }
+        if (c == L'[') {
+            inBrackets = true;
+            continue;
+        }
+        if (c == L']') {
+            inBrackets = false;
+            continue;
+        }
         if (inBrackets) continue;
         switch (c) {
-            case L'd': case L'D': case L'm': case L'M': case L'y': case L'Y':
-            case L'h': case L'H': case L's': case L'S':
-                return true;
-            default:
-                break;
+            case L'd':
+            case L'D':
+            case L'm':
+            case L'M':
+            case L'y':
+            case L'Y':
+            case L'h':
+            case L'H':
+            case L's':
+            case L'S': return true;
+            default: break;
         }
     }
     return false;

@@ -5,9 +5,7 @@
 namespace quire {
 namespace {
 
-uint16_t rotateLeft15(uint16_t value) {
-    return static_cast<uint16_t>(((value << 1) & 0x7FFF) | ((value >> 14) & 1));
-}
+uint16_t rotateLeft15(uint16_t value) { return static_cast<uint16_t>(((value << 1) & 0x7FFF) | ((value >> 14) & 1)); }
 
 }  // namespace
 

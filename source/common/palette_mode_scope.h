@@ -5,17 +5,14 @@
 
 namespace quire {
 
-template <class T> class PaletteModeScope {
+template <class T>
+class PaletteModeScope {
 public:
-    explicit PaletteModeScope(T* object) : object_(object), saved_(object && object->rgbMode())
-    {
-        if (object_)
-            object_->setRgbMode(false);
+    explicit PaletteModeScope(T* object) : object_(object), saved_(object && object->rgbMode()) {
+        if (object_) object_->setRgbMode(false);
     }
-    ~PaletteModeScope()
-    {
-        if (object_)
-            object_->setRgbMode(saved_);
+    ~PaletteModeScope() {
+        if (object_) object_->setRgbMode(saved_);
     }
     PaletteModeScope(const PaletteModeScope&) = delete;
     PaletteModeScope& operator=(const PaletteModeScope&) = delete;
@@ -25,6 +22,7 @@ private:
     bool saved_;
 };
 
-template <class T> PaletteModeScope(T*) -> PaletteModeScope<T>;
+template <class T>
+PaletteModeScope(T*) -> PaletteModeScope<T>;
 
 }  // namespace quire

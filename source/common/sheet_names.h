@@ -21,14 +21,11 @@ std::wstring fitSheetName(const std::wstring& name, bool& cut);
 // (`cut` tells, for the warning); one that `isTaken` finds on another sheet fails with
 // "book already contains such sheet name".
 template <class IsTaken>
-std::wstring acceptSheetName(const wchar_t* name, const char* nullMessage, IsTaken&& isTaken, bool& cut)
-{
-    if (!name)
-        throw qrerror(nullMessage);
+std::wstring acceptSheetName(const wchar_t* name, const char* nullMessage, IsTaken&& isTaken, bool& cut) {
+    if (!name) throw qrerror(nullMessage);
     std::wstring fitted = fitSheetName(name, cut);
     // Two sheets of one name make a file that no program opens.
-    if (isTaken(fitted))
-        throw qrerror("book already contains such sheet name");
+    if (isTaken(fitted)) throw qrerror("book already contains such sheet name");
     return fitted;
 }
 

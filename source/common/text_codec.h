@@ -29,17 +29,17 @@ constexpr bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 char32_t nextCodePoint(std::wstring_view text, std::size_t& i);
 
 std::string toUtf8(std::wstring_view text);
-std::string toUtf8(const wchar_t* text);   // null gives ""
+std::string toUtf8(const wchar_t* text);  // null gives ""
 std::wstring fromUtf8(std::string_view text);
 
 std::u16string toUtf16(std::wstring_view text);
-std::u16string toUtf16(const wchar_t* text);   // null gives ""
+std::u16string toUtf16(const wchar_t* text);  // null gives ""
 std::u16string toUtf16(const char32_t* units, std::size_t count);
 std::wstring fromUtf16(const char16_t* units, std::size_t count);
 
 // Length in UTF-16 code units, the unit in which the file formats count text.
 std::size_t utf16Length(std::wstring_view text);
-std::size_t utf16Length(const wchar_t* text);   // null gives 0
+std::size_t utf16Length(const wchar_t* text);  // null gives 0
 
 // The text cut to at most `units` UTF-16 code units, never inside a surrogate pair.
 std::wstring cutToUtf16Units(const std::wstring& text, std::size_t units);

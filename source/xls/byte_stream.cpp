@@ -7,8 +7,7 @@
 
 namespace quire::xls {
 
-void ByteStream::clear()
-{
+void ByteStream::clear() {
     bytes_.clear();
     head_ = 0;
 }
@@ -18,10 +17,8 @@ void ByteStream::pushInt16(uint16_t v) { appendU16(bytes_, v); }
 void ByteStream::pushInt32(uint32_t v) { appendU32(bytes_, v); }
 void ByteStream::pushDouble(double v) { appendDouble(bytes_, v); }
 
-void ByteStream::pushBytes(const uint8_t* data, size_t size)
-{
-    if (size == 0)
-        return;
+void ByteStream::pushBytes(const uint8_t* data, size_t size) {
+    if (size == 0) return;
     if (data >= bytes_.data() && data < bytes_.data() + bytes_.size()) {
         // Appending our own bytes: copy first, the vector may move.
         const std::vector<uint8_t> copy(data, data + size);
@@ -31,10 +28,8 @@ void ByteStream::pushBytes(const uint8_t* data, size_t size)
     bytes_.insert(bytes_.end(), data, data + size);
 }
 
-const uint8_t* ByteStream::take(size_t n, const char* message)
-{
-    if (size() < n)
-        throw qrerror(message);
+const uint8_t* ByteStream::take(size_t n, const char* message) {
+    if (size() < n) throw qrerror(message);
     const uint8_t* p = bytes_.data() + head_;
     head_ += n;
     return p;
@@ -45,11 +40,9 @@ uint16_t ByteStream::popInt16() { return loadU16(take(2, "ByteStream::popInt16()
 uint32_t ByteStream::popInt32() { return loadU32(take(4, "ByteStream::popInt32() error")); }
 double ByteStream::popDouble() { return loadDouble(take(8, "ByteStream::popDouble() error")); }
 
-void ByteStream::popBytes(uint8_t* out, size_t size)
-{
+void ByteStream::popBytes(uint8_t* out, size_t size) {
     const uint8_t* p = take(size, "ByteStream::popBytes() error");
-    if (size > 0)
-        std::memcpy(out, p, size);
+    if (size > 0) std::memcpy(out, p, size);
 }
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -42,4 +42,4 @@ private:
     size_t head_ = 0;  // bytes already removed from the front
 };
 
-} // namespace quire::xls
+}  // namespace quire::xls

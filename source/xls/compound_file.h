@@ -143,4 +143,4 @@ private:
     std::vector<CompoundStream> extraStreams_;
 };
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -24,23 +24,19 @@ constexpr uint32_t MaxRegularSector = 0xFFFFFFFA;
 
 uint64_t ceilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
-uint64_t difatSectorsFor(uint64_t fatSectors)
-{
+uint64_t difatSectorsFor(uint64_t fatSectors) {
     return fatSectors <= CompoundFileHeader::HeaderDifatEntries
                ? 0
                : ceilDiv(fatSectors - CompoundFileHeader::HeaderDifatEntries, DifatEntriesPerSector);
 }
 
 // Directory order of sibling names: shorter first, then by upper-cased units.
-bool directoryLess(const std::u16string& a, const std::u16string& b)
-{
-    if (a.size() != b.size())
-        return a.size() < b.size();
+bool directoryLess(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return a.size() < b.size();
     for (size_t i = 0; i < a.size(); ++i) {
         const char16_t x = asciiUpper(a[i]);
         const char16_t y = asciiUpper(b[i]);
-        if (x != y)
-            return x < y;
+        if (x != y) return x < y;
     }
     return false;
 }
@@ -49,10 +45,8 @@ bool directoryLess(const std::u16string& a, const std::u16string& b)
 // Nodes on the deepest level are red, all others black: every path from the
 // root then meets the same number of black nodes, as a red-black tree needs.
 uint32_t buildSiblingTree(std::vector<DirEntry>& dir, const std::vector<uint32_t>& sorted, size_t lo, size_t hi,
-                          size_t depth, std::vector<size_t>& depths)
-{
-    if (lo >= hi)
-        return DirEntry::NoStream;
+                          size_t depth, std::vector<size_t>& depths) {
+    if (lo >= hi) return DirEntry::NoStream;
     const size_t mid = lo + (hi - lo) / 2;
     const uint32_t node = sorted[mid];
     depths[node] = depth;
@@ -61,34 +55,25 @@ uint32_t buildSiblingTree(std::vector<DirEntry>& dir, const std::vector<uint32_t
     return node;
 }
 
-void writeFatChain(std::vector<uint32_t>& fat, uint64_t start, uint64_t count, const char* startMessage)
-{
-    if (count == 0)
-        return;
-    if (start >= fat.size())
-        throw qrerror(startMessage);
+void writeFatChain(std::vector<uint32_t>& fat, uint64_t start, uint64_t count, const char* startMessage) {
+    if (count == 0) return;
+    if (start >= fat.size()) throw qrerror(startMessage);
     for (uint64_t i = 0; i < count; ++i) {
-        if (start + i >= fat.size())
-            throw qrerror("Xls::close(): sector is out of fat");
+        if (start + i >= fat.size()) throw qrerror("Xls::close(): sector is out of fat");
         fat[start + i] = i + 1 < count ? static_cast<uint32_t>(start + i + 1) : CompoundFile::EndOfChain;
     }
 }
 
-} // namespace
+}  // namespace
 
-CompoundFile::CompoundFile()
-{
+CompoundFile::CompoundFile() {
     dir_.emplace_back(u"Root Entry", DirEntry::Root, 1);
     dir_.emplace_back(u"Workbook", DirEntry::Stream, DirEntry::NoStream);
 }
 
-void CompoundFile::setWorkbookStream(std::vector<uint8_t> bytes)
-{
-    workbookOut_ = std::move(bytes);
-}
+void CompoundFile::setWorkbookStream(std::vector<uint8_t> bytes) { workbookOut_ = std::move(bytes); }
 
-void CompoundFile::addStream(const std::u16string& name, std::vector<uint8_t> bytes)
-{
+void CompoundFile::addStream(const std::u16string& name, std::vector<uint8_t> bytes) {
     const DirEntry probe(name.c_str(), DirEntry::Stream, DirEntry::NoStream);  // checks the name
     if (name.empty() || probe.hasName(u"Workbook") || probe.hasName(u"Root Entry") ||
         std::any_of(extraStreams_.begin(), extraStreams_.end(),
@@ -97,14 +82,12 @@ void CompoundFile::addStream(const std::u16string& name, std::vector<uint8_t> by
     extraStreams_.push_back(CompoundStream{name, std::move(bytes)});
 }
 
-void CompoundFile::close(std::vector<uint8_t>& out) const
-{
+void CompoundFile::close(std::vector<uint8_t>& out) const {
     // Sizes of the streams. A short workbook stream is padded to the cutoff so
     // that it never lives in the mini stream; short further streams do, as the
     // format requires of every stream below the cutoff.
     const uint64_t workbookSize = std::max<uint64_t>(workbookOut_.size(), MiniStreamCutoff);
-    if (workbookSize > 0xFFFFFFFFu)
-        throw qrerror("Xls::close(): stream is too big");
+    if (workbookSize > 0xFFFFFFFFu) throw qrerror("Xls::close(): stream is too big");
     const uint64_t workbookSectors = ceilDiv(workbookSize, SectorSize);
 
     struct Placement {
@@ -117,11 +100,9 @@ void CompoundFile::close(std::vector<uint8_t>& out) const
     uint64_t miniSectors = 0;
     for (size_t i = 0; i < extraStreams_.size(); ++i) {
         const uint64_t size = extraStreams_[i].data.size();
-        if (size > 0xFFFFFFFFu)
-            throw qrerror("Xls::close(): stream is too big");
+        if (size > 0xFFFFFFFFu) throw qrerror("Xls::close(): stream is too big");
         Placement& p = placements[i];
-        if (size == 0)
-            continue;
+        if (size == 0) continue;
         if (size < MiniStreamCutoff) {
             p.inMini = true;
             p.start = miniSectors;
@@ -151,39 +132,31 @@ void CompoundFile::close(std::vector<uint8_t>& out) const
     const uint64_t f1 = ceilDiv(d, FatEntriesPerSector);
     const uint64_t f2 = ceilDiv(f1, FatEntriesPerSector);
     uint64_t fatSectors = f1 + f2 + f2 / FatEntriesPerSector;
-    if (f2 % FatEntriesPerSector != 0)
-        fatSectors += 1;
-    if (f2 > 100)
-        fatSectors += 3;
-    while (fatSectors * FatEntriesPerSector < d + fatSectors + difatSectorsFor(fatSectors))
-        ++fatSectors;
+    if (f2 % FatEntriesPerSector != 0) fatSectors += 1;
+    if (f2 > 100) fatSectors += 3;
+    while (fatSectors * FatEntriesPerSector < d + fatSectors + difatSectorsFor(fatSectors)) ++fatSectors;
     const uint64_t difatSectors = difatSectorsFor(fatSectors);
     const uint64_t difatStart = dataSectors;
     const uint64_t fatStart = difatStart + difatSectors;
     const uint64_t dirStart = fatStart + fatSectors;
     const uint64_t totalSectors = dirStart + dirSectors;
-    if (totalSectors > MaxRegularSector)
-        throw qrerror("Xls::close(): file is too big");
+    if (totalSectors > MaxRegularSector) throw qrerror("Xls::close(): file is too big");
 
     // FAT.
     std::vector<uint32_t> fat(fatSectors * FatEntriesPerSector, FreeSect);
     writeFatChain(fat, 0, workbookSectors, "startingSectorLocation is out of range");
     for (const Placement& p : placements)
-        if (!p.inMini)
-            writeFatChain(fat, p.start, p.count, "startingSectorLocation is out of range");
+        if (!p.inMini) writeFatChain(fat, p.start, p.count, "startingSectorLocation is out of range");
     writeFatChain(fat, miniStreamStart, miniStreamSectorCount, "startingSectorLocation is out of range");
     writeFatChain(fat, miniFatStart, miniFatSectorCount, "miniFatSectorLocation is out of range");
-    for (uint64_t i = 0; i < difatSectors; ++i)
-        fat.at(difatStart + i) = DifSect;
-    for (uint64_t i = 0; i < fatSectors; ++i)
-        fat.at(fatStart + i) = FatSect;
+    for (uint64_t i = 0; i < difatSectors; ++i) fat.at(difatStart + i) = DifSect;
+    for (uint64_t i = 0; i < fatSectors; ++i) fat.at(fatStart + i) = FatSect;
     writeFatChain(fat, dirStart, dirSectors, "Xls::close(): sector is out of fat");
 
     // Mini FAT: one chain per short stream.
     std::vector<uint32_t> miniFat(miniFatSectorCount * FatEntriesPerSector, FreeSect);
     for (const Placement& p : placements)
-        if (p.inMini)
-            writeFatChain(miniFat, p.start, p.count, "miniFatSectorLocation is out of range");
+        if (p.inMini) writeFatChain(miniFat, p.start, p.count, "miniFatSectorLocation is out of range");
 
     // Header and DIFAT: the first 109 FAT sectors in the header, the rest in
     // DIFAT sectors of 127 entries, each ending with the next DIFAT sector.
@@ -207,8 +180,7 @@ void CompoundFile::close(std::vector<uint8_t>& out) const
         }
         const uint64_t k = i - CompoundFileHeader::HeaderDifatEntries;
         const uint64_t index = (k / DifatEntriesPerSector) * FatEntriesPerSector + k % DifatEntriesPerSector;
-        if (index >= difat.size())
-            throw qrerror("Xls::close(): difat index is out of range");
+        if (index >= difat.size()) throw qrerror("Xls::close(): difat index is out of range");
         difat[index] = fatSector;
     }
     for (uint64_t s = 0; s < difatSectors; ++s)
@@ -234,11 +206,9 @@ void CompoundFile::close(std::vector<uint8_t>& out) const
         dir.push_back(entry);
     }
     std::vector<uint32_t> sorted;
-    for (uint32_t i = 1; i < dir.size(); ++i)
-        sorted.push_back(i);
-    std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
-        return directoryLess(dir[a].nameString(), dir[b].nameString());
-    });
+    for (uint32_t i = 1; i < dir.size(); ++i) sorted.push_back(i);
+    std::sort(sorted.begin(), sorted.end(),
+              [&](uint32_t a, uint32_t b) { return directoryLess(dir[a].nameString(), dir[b].nameString()); });
     std::vector<size_t> depths(dir.size(), 0);
     dir[0].child = buildSiblingTree(dir, sorted, 0, sorted.size(), 0, depths);
     const size_t deepest = *std::max_element(depths.begin() + 1, depths.end());
@@ -254,49 +224,36 @@ void CompoundFile::close(std::vector<uint8_t>& out) const
     for (size_t i = 0; i < extraStreams_.size(); ++i) {
         const Placement& p = placements[i];
         const std::vector<uint8_t>& data = extraStreams_[i].data;
-        if (p.count == 0)
-            continue;
-        if (p.inMini)
-            std::copy(data.begin(), data.end(), miniStream.begin() + p.start * MiniSectorSize);
-        else
-            std::copy(data.begin(), data.end(), sectorData(p.start));
+        if (p.count == 0) continue;
+        if (p.inMini) std::copy(data.begin(), data.end(), miniStream.begin() + p.start * MiniSectorSize);
+        else std::copy(data.begin(), data.end(), sectorData(p.start));
     }
     std::copy(miniStream.begin(), miniStream.end(), sectorData(miniStreamStart));
-    for (size_t i = 0; i < miniFat.size(); ++i)
-        storeU32(sectorData(miniFatStart) + 4 * i, miniFat[i]);
-    for (size_t i = 0; i < difat.size(); ++i)
-        storeU32(sectorData(difatStart) + 4 * i, difat[i]);
-    for (size_t i = 0; i < fat.size(); ++i)
-        storeU32(sectorData(fatStart) + 4 * i, fat[i]);
-    for (size_t i = 0; i < dir.size(); ++i)
-        dir[i].serialize(sectorData(dirStart) + i * DirEntry::Size);
+    for (size_t i = 0; i < miniFat.size(); ++i) storeU32(sectorData(miniFatStart) + 4 * i, miniFat[i]);
+    for (size_t i = 0; i < difat.size(); ++i) storeU32(sectorData(difatStart) + 4 * i, difat[i]);
+    for (size_t i = 0; i < fat.size(); ++i) storeU32(sectorData(fatStart) + 4 * i, fat[i]);
+    for (size_t i = 0; i < dir.size(); ++i) dir[i].serialize(sectorData(dirStart) + i * DirEntry::Size);
 }
 
-void CompoundFile::close(const std::string& path) const
-{
+void CompoundFile::close(const std::string& path) const {
     std::vector<uint8_t> bytes;
     close(bytes);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw qrerror("stream error");
+    if (!file) throw qrerror("stream error");
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
-    if (!file)
-        throw qrerror("stream error");
+    if (!file) throw qrerror("stream error");
 }
 
-size_t CompoundFile::close(uint8_t* buffer, size_t capacity) const
-{
+size_t CompoundFile::close(uint8_t* buffer, size_t capacity) const {
     std::vector<uint8_t> bytes;
     close(bytes);
-    if (!buffer || bytes.size() > capacity)
-        throw qrerror("stream error, perhaps it's too small writing buffer");
+    if (!buffer || bytes.size() > capacity) throw qrerror("stream error, perhaps it's too small writing buffer");
     std::copy(bytes.begin(), bytes.end(), buffer);
     return bytes.size();
 }
 
-void CompoundFileHeader::serialize(uint8_t* p) const
-{
+void CompoundFileHeader::serialize(uint8_t* p) const {
     std::memcpy(p, signature, 8);
     std::memcpy(p + 8, clsid, 16);
     storeU16(p + 24, minorVersion);
@@ -314,8 +271,7 @@ void CompoundFileHeader::serialize(uint8_t* p) const
     storeU32(p + 64, numMiniFatSectors);
     storeU32(p + 68, firstDifatSector);
     storeU32(p + 72, numDifatSectors);
-    for (size_t i = 0; i < HeaderDifatEntries; ++i)
-        storeU32(p + 76 + 4 * i, difat[i]);
+    for (size_t i = 0; i < HeaderDifatEntries; ++i) storeU32(p + 76 + 4 * i, difat[i]);
 }
 
-} // namespace quire::xls
+}  // namespace quire::xls

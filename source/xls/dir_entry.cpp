@@ -11,24 +11,16 @@ namespace {
 
 constexpr uint32_t EndOfChain = 0xFFFFFFFE;
 
-char16_t foldAsciiCase(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
+char16_t foldAsciiCase(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
-} // namespace
+}  // namespace
 
-DirEntry::DirEntry(const char16_t* newName, uint8_t newType, uint32_t newChild)
-{
-    if (!newName)
-        throw qrerror("DirEntry::DirEntry(): incorrect name");
+DirEntry::DirEntry(const char16_t* newName, uint8_t newType, uint32_t newChild) {
+    if (!newName) throw qrerror("DirEntry::DirEntry(): incorrect name");
     size_t length = 0;
-    while (newName[length] != 0)
-        ++length;
-    if (length >= MaxNameUnits)
-        throw qrerror("DirEntry::DirEntry(): newName is too big (length must be less 32)");
-    for (size_t i = 0; i < length; ++i)
-        name[i] = newName[i];
+    while (newName[length] != 0) ++length;
+    if (length >= MaxNameUnits) throw qrerror("DirEntry::DirEntry(): newName is too big (length must be less 32)");
+    for (size_t i = 0; i < length; ++i) name[i] = newName[i];
     child = newChild;
     nameLength = static_cast<uint16_t>(length * 2 + 2);
     type = newType;
@@ -36,34 +28,26 @@ DirEntry::DirEntry(const char16_t* newName, uint8_t newType, uint32_t newChild)
     startingSector = EndOfChain;
 }
 
-std::u16string DirEntry::nameString() const
-{
+std::u16string DirEntry::nameString() const {
     // The stored length may lie; never read past the 32-unit field or a zero.
     size_t units = nameLength / 2;
-    if (units > MaxNameUnits)
-        units = MaxNameUnits;
+    if (units > MaxNameUnits) units = MaxNameUnits;
     std::u16string result;
-    for (size_t i = 0; i < units && name[i] != 0; ++i)
-        result.push_back(name[i]);
+    for (size_t i = 0; i < units && name[i] != 0; ++i) result.push_back(name[i]);
     return result;
 }
 
-bool DirEntry::hasName(const std::u16string& other) const
-{
+bool DirEntry::hasName(const std::u16string& other) const {
     const std::u16string own = nameString();
-    if (own.size() != other.size())
-        return false;
+    if (own.size() != other.size()) return false;
     for (size_t i = 0; i < own.size(); ++i)
-        if (foldAsciiCase(own[i]) != foldAsciiCase(other[i]))
-            return false;
+        if (foldAsciiCase(own[i]) != foldAsciiCase(other[i])) return false;
     return true;
 }
 
-DirEntry DirEntry::parse(const uint8_t* p)
-{
+DirEntry DirEntry::parse(const uint8_t* p) {
     DirEntry e;
-    for (size_t i = 0; i < MaxNameUnits; ++i)
-        e.name[i] = static_cast<char16_t>(loadU16(p + 2 * i));
+    for (size_t i = 0; i < MaxNameUnits; ++i) e.name[i] = static_cast<char16_t>(loadU16(p + 2 * i));
     e.nameLength = loadU16(p + 64);
     e.type = p[66];
     e.colour = p[67];
@@ -79,10 +63,8 @@ DirEntry DirEntry::parse(const uint8_t* p)
     return e;
 }
 
-void DirEntry::serialize(uint8_t* p) const
-{
-    for (size_t i = 0; i < MaxNameUnits; ++i)
-        storeU16(p + 2 * i, static_cast<uint16_t>(name[i]));
+void DirEntry::serialize(uint8_t* p) const {
+    for (size_t i = 0; i < MaxNameUnits; ++i) storeU16(p + 2 * i, static_cast<uint16_t>(name[i]));
     storeU16(p + 64, nameLength);
     p[66] = type;
     p[67] = colour;
@@ -97,4 +79,4 @@ void DirEntry::serialize(uint8_t* p) const
     storeU64(p + 120, streamSize);
 }
 
-} // namespace quire::xls
+}  // namespace quire::xls

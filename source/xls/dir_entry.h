@@ -44,4 +44,4 @@ struct DirEntry {
     void serialize(uint8_t* p) const;
 };
 
-} // namespace quire::xls
+}  // namespace quire::xls

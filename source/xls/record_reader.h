@@ -26,10 +26,10 @@ struct RecordHeader {
 // A record with its data in one piece.
 struct Record {
     uint16_t type = 0;
-    size_t offset = 0;          // stream position of the header
+    size_t offset = 0;  // stream position of the header
     const uint8_t* data = nullptr;
-    size_t size = 0;            // data bytes, including merged CONTINUE data
-    size_t continueCount = 0;   // CONTINUE records merged into data
+    size_t size = 0;           // data bytes, including merged CONTINUE data
+    size_t continueCount = 0;  // CONTINUE records merged into data
 };
 
 class RecordReader {
@@ -48,27 +48,21 @@ public:
     // a length that reaches past the stream's end. Type 0, the dimensions
     // record of the oldest versions that some tools still write, is framed
     // like any other record; the readers above skip or keep it as unknown.
-    bool readHeader(RecordHeader& header)
-    {
-        if (pos_ >= size_)
-            return false;
-        if (size_ - pos_ < RecordHeaderSize)
-            throw qrerror("read error: record is truncated");
+    bool readHeader(RecordHeader& header) {
+        if (pos_ >= size_) return false;
+        if (size_ - pos_ < RecordHeaderSize) throw qrerror("read error: record is truncated");
         header.offset = pos_;
         header.type = loadU16(data_ + pos_);
         header.length = loadU16(data_ + pos_ + 2);
-        if (size_ - pos_ - RecordHeaderSize < header.length)
-            throw qrerror("read error: record is truncated");
+        if (size_ - pos_ - RecordHeaderSize < header.length) throw qrerror("read error: record is truncated");
         pos_ += RecordHeaderSize;
         return true;
     }
 
     // The next record with a view of its data; false at the end of the stream.
-    bool next(Record& record)
-    {
+    bool next(Record& record) {
         RecordHeader header;
-        if (!readHeader(header))
-            return false;
+        if (!readHeader(header)) return false;
         record.type = header.type;
         record.offset = header.offset;
         record.data = data_ + pos_;
@@ -83,19 +77,15 @@ public:
     bool nextWithContinues(Record& record, std::vector<uint8_t>& scratch);
 
     // Type of the next record without consuming it; false at the end.
-    bool peekType(uint16_t& type) const
-    {
-        if (pos_ >= size_ || size_ - pos_ < RecordHeaderSize)
-            return false;
+    bool peekType(uint16_t& type) const {
+        if (pos_ >= size_ || size_ - pos_ < RecordHeaderSize) return false;
         type = loadU16(data_ + pos_);
         return true;
     }
 
     // Reads inside the current record only.
-    const uint8_t* readBytes(size_t n, size_t& remaining)
-    {
-        if (n > remaining || n > size_ - pos_)
-            throw qrerror("read error: record is too short");
+    const uint8_t* readBytes(size_t n, size_t& remaining) {
+        if (n > remaining || n > size_ - pos_) throw qrerror("read error: record is too short");
         const uint8_t* p = data_ + pos_;
         pos_ += n;
         remaining -= n;
@@ -130,4 +120,4 @@ private:
     size_t pos_ = 0;
 };
 
-} // namespace quire::xls
+}  // namespace quire::xls

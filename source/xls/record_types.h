@@ -17,17 +17,15 @@ constexpr uint16_t Continue = 0x003C;
 constexpr uint16_t Sst = 0x00FC;
 constexpr uint16_t ExtSst = 0x00FF;
 constexpr uint16_t Bof = 0x0809;
-} // namespace RecordType
+}  // namespace RecordType
 
 constexpr size_t RecordHeaderSize = 4;
 // Most data one record (or one CONTINUE record) may carry.
 constexpr size_t MaxRecordData = 8224;
 
 // Fails with "<RecordName> size is incorrect" unless the record's length fits.
-inline void checkRecordSize(bool sizeIsCorrect, const char* recordName)
-{
-    if (!sizeIsCorrect)
-        throw qrerror(std::string(recordName) + " size is incorrect");
+inline void checkRecordSize(bool sizeIsCorrect, const char* recordName) {
+    if (!sizeIsCorrect) throw qrerror(std::string(recordName) + " size is incorrect");
 }
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -30,10 +30,8 @@ public:
     // Stream position of the open record's header.
     size_t recordStart() const { return recordStart_; }
     // Bytes still free in the open record.
-    size_t roomLeft() const
-    {
-        if (!open_)
-            return 0;
+    size_t roomLeft() const {
+        if (!open_) return 0;
         const size_t used = bytes_.size() - recordStart_ - RecordHeaderSize;
         return used >= MaxRecordData ? 0 : MaxRecordData - used;
     }
@@ -61,4 +59,4 @@ private:
     bool open_ = false;
 };
 
-} // namespace quire::xls
+}  // namespace quire::xls

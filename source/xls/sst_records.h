@@ -15,10 +15,10 @@
 namespace quire::xls {
 
 struct SharedString {
-    uint8_t flags = 0;             // fHighByte, fExtSt, fRichSt as stored
+    uint8_t flags = 0;  // fHighByte, fExtSt, fRichSt as stored
     std::u16string chars;
-    std::vector<uint8_t> runs;     // cRun formatting runs of 4 bytes each
-    std::vector<uint8_t> extRst;   // phonetic data, kept verbatim
+    std::vector<uint8_t> runs;    // cRun formatting runs of 4 bytes each
+    std::vector<uint8_t> extRst;  // phonetic data, kept verbatim
 
     bool plain() const { return runs.empty() && extRst.empty(); }
 };
@@ -50,7 +50,6 @@ public:
     void append(SharedString&& s);
 
 private:
-
     std::vector<SharedString> strings_;
     std::unordered_map<std::u16string, uint32_t> plainIndex_;
     uint32_t total_ = 0;
@@ -60,4 +59,4 @@ private:
 // no more than 128 buckets.
 uint16_t extSstBucketSize(size_t unique);
 
-} // namespace quire::xls
+}  // namespace quire::xls

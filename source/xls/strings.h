@@ -17,7 +17,7 @@ namespace StringFlags {
 constexpr uint8_t HighByte = 0x01;  // characters stored as UTF-16LE, else one byte each
 constexpr uint8_t ExtSt = 0x04;     // phonetic data follows (shared strings)
 constexpr uint8_t RichSt = 0x08;    // formatting runs follow (shared strings)
-} // namespace StringFlags
+}  // namespace StringFlags
 
 struct XLString {
     uint8_t flags = 0;
@@ -36,8 +36,8 @@ XLString readXLUnicodeStringNoCch(RecordReader& reader, size_t& remaining, size_
 // flagsOnContinue each CONTINUE record that interrupts the characters starts
 // with a flags byte giving fHighByte for the rest (shared string table);
 // otherwise the characters go on with the same fHighByte.
-void readStringCharacters(RecordReader& reader, size_t& remaining, size_t cch, bool highByte,
-                          bool flagsOnContinue, std::u16string& out);
+void readStringCharacters(RecordReader& reader, size_t& remaining, size_t cch, bool highByte, bool flagsOnContinue,
+                          std::u16string& out);
 
 // Writers append the structure to a record's data, always with fHighByte 1.
 // A null string fails with "ShortXLUnicodeString: incorrect string".
@@ -54,4 +54,4 @@ void appendStringCharacters(std::vector<uint8_t>& out, const std::u16string& cha
 // True when every character fits one byte, so fHighByte may be 0.
 bool fitsOneByte(const std::u16string& chars);
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -13,7 +13,7 @@ void Styles<Tag>::makeDefault() {
     fonts.set_count(1);
 
     auto& fills = sheet.get_fills();
-    fills.append_fill().get_patternFill().set_patternType(0);  // none
+    fills.append_fill().get_patternFill().set_patternType(0);   // none
     fills.append_fill().get_patternFill().set_patternType(17);  // gray125
     fills.set_count(2);
 

@@ -15,9 +15,7 @@ std::string normalisePartName(const std::string& name) {
     return result;
 }
 
-std::string partNameKey(const std::string& normalisedName) {
-    return asciiLower(normalisedName);
-}
+std::string partNameKey(const std::string& normalisedName) { return asciiLower(normalisedName); }
 
 std::pair<std::size_t, std::size_t> firstSamePartNames(const std::vector<std::string>& normalisedNames) {
     std::unordered_map<std::string, std::size_t> seen;

@@ -30,12 +30,15 @@ inline const char* const kCommentsType = "application/vnd.openxmlformats-officed
 
 inline const char* const kRelOfficeDocument =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-inline const char* const kRelWorksheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+inline const char* const kRelWorksheet =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 inline const char* const kRelSharedStrings =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 inline const char* const kRelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-inline const char* const kRelHyperlink = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
-inline const char* const kRelStrictSharedStrings = "http://purl.oclc.org/ooxml/officeDocument/relationships/sharedStrings";
+inline const char* const kRelHyperlink =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+inline const char* const kRelStrictSharedStrings =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships/sharedStrings";
 inline const char* const kRelStrictStyles = "http://purl.oclc.org/ooxml/officeDocument/relationships/styles";
 
 // "\" becomes "/" and a leading "/" is added.

@@ -33,10 +33,8 @@ std::string Relationships::add(const std::string& type, const std::string& targe
     const std::string id = "rId" + std::to_string(counter_);
     std::string escaped;
     for (char c : target) {
-        if (c == ' ')
-            escaped += "%20";
-        else
-            escaped += c;
+        if (c == ' ') escaped += "%20";
+        else escaped += c;
     }
     auto& rel = document().append_Relationship();
     rel.set_Id(fromUtf8(id));

@@ -446,8 +446,8 @@ bool XMLBookImplT<TCHAR, Tag>::delSheet(int index) {
             for (std::size_t i = 0; i < views->size_workbookView(); ++i) {
                 auto& view = views->get_workbookView(i);
                 const int active = static_cast<int>(view.get_activeTab());
-                if (active > index || active >= count - 1) view.set_activeTab(static_cast<std::uint32_t>(
-                                                             active > index ? active - 1 : count - 2));
+                if (active > index || active >= count - 1)
+                    view.set_activeTab(static_cast<std::uint32_t>(active > index ? active - 1 : count - 2));
             }
         }
         return true;
@@ -612,9 +612,9 @@ void XMLBookImplT<TCHAR, Tag>::loadPackage(zip::ZipReader& archive, const LoadRe
     if (samePart.second != std::string::npos) {
         const std::string first = archive.entryNameUtf8(samePart.first);
         const std::string second = archive.entryNameUtf8(samePart.second);
-        throw qrerror(first == second ? "load error: the archive holds two entries named " + first
-                                      : "load error: the archive entries " + first + " and " + second +
-                                            " name the same part");
+        throw qrerror(first == second
+                          ? "load error: the archive holds two entries named " + first
+                          : "load error: the archive entries " + first + " and " + second + " name the same part");
     }
     if (typesEntry == zip::ZipReader::npos) throw qrerror("load error: workbook content types are not found");
     {
@@ -742,10 +742,8 @@ void XMLBookImplT<TCHAR, Tag>::loadPackage(zip::ZipReader& archive, const LoadRe
             bindOrKeep(std::make_unique<Comments<Tag>>());
         } else {
             std::string bytes = sniffed.empty() ? archive.extract(i) : std::move(sniffed);
-            if (type == package::kChartsheetType)
-                part = std::make_unique<XMLChartSheet>(std::move(bytes));
-            else
-                part = std::make_unique<BinaryFile>(std::move(bytes));
+            if (type == package::kChartsheetType) part = std::make_unique<XMLChartSheet>(std::move(bytes));
+            else part = std::make_unique<BinaryFile>(std::move(bytes));
             if (type.compare(0, 5, "image") == 0) pictures_.push_back(name);
         }
         insertPart(name, std::move(part));
@@ -912,14 +910,35 @@ int XMLBookImplT<TCHAR, Tag>::addPicture2(const char* data, unsigned size) {
         const char* extension = nullptr;
         const char* contentType = nullptr;
         switch (type) {
-        case PictureTypePNG: extension = "png"; contentType = "image/png"; break;
-        case PictureTypeJPEG: extension = "jpeg"; contentType = "image/jpeg"; break;
-        case PictureTypeGIF: extension = "gif"; contentType = "image/gif"; break;
-        case PictureTypeWMF: extension = "wmf"; contentType = "image/x-wmf"; break;
-        case PictureTypeDIB: extension = "bmp"; contentType = "image/bmp"; break;
-        case PictureTypeEMF: extension = "emf"; contentType = "image/x-emf"; break;
-        case PictureTypeTIFF: extension = "tiff"; contentType = "image/tiff"; break;
-        default: throw qrerror("unknown picture format");
+            case PictureTypePNG:
+                extension = "png";
+                contentType = "image/png";
+                break;
+            case PictureTypeJPEG:
+                extension = "jpeg";
+                contentType = "image/jpeg";
+                break;
+            case PictureTypeGIF:
+                extension = "gif";
+                contentType = "image/gif";
+                break;
+            case PictureTypeWMF:
+                extension = "wmf";
+                contentType = "image/x-wmf";
+                break;
+            case PictureTypeDIB:
+                extension = "bmp";
+                contentType = "image/bmp";
+                break;
+            case PictureTypeEMF:
+                extension = "emf";
+                contentType = "image/x-emf";
+                break;
+            case PictureTypeTIFF:
+                extension = "tiff";
+                contentType = "image/tiff";
+                break;
+            default: throw qrerror("unknown picture format");
         }
         if (!contentTypes_) throw qrerror("workbook content types are not found");
         std::string name;
@@ -1060,8 +1079,8 @@ double XMLBookImplT<TCHAR, Tag>::datePack(int year, int month, int day, int hour
 }
 
 template <class TCHAR, class Tag>
-bool XMLBookImplT<TCHAR, Tag>::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min,
-                                          int* sec, int* msec) {
+bool XMLBookImplT<TCHAR, Tag>::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
+                                          int* msec) {
     if (!quire::dateUnpack(isDate1904(), value, year, month, day, hour, min, sec, msec)) return false;
     message_.ok();
     return true;

@@ -61,8 +61,7 @@ public:
     IFontT<TCHAR>* font(int index) override;
     int fontSize() override;
     double datePack(int year, int month, int day, int hour, int min, int sec, int msec) override;
-    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
-                    int* msec) override;
+    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec, int* msec) override;
     int colorPack(int red, int green, int blue) override;
     void colorUnpack(int color, int* red, int* green, int* blue) override;
     int activeSheet() override;

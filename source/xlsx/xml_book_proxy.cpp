@@ -78,9 +78,8 @@ bool XMLBookProxy::loadSheet(const wchar_t* fileName, int sheetIndex, const wcha
 
 bool XMLBookProxy::loadPartially(const wchar_t* fileName, int sheetIndex, int firstRow, int lastRow,
                                  const wchar_t* tempFile) {
-    return retry([&](IBookT<wchar_t>& book) {
-        return book.loadPartially(fileName, sheetIndex, firstRow, lastRow, tempFile);
-    });
+    return retry(
+        [&](IBookT<wchar_t>& book) { return book.loadPartially(fileName, sheetIndex, firstRow, lastRow, tempFile); });
 }
 
 bool XMLBookProxy::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) {

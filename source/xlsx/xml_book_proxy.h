@@ -45,8 +45,7 @@ public:
     double datePack(int year, int month, int day, int hour, int min, int sec, int msec) override {
         return book_->datePack(year, month, day, hour, min, sec, msec);
     }
-    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
-                    int* msec) override {
+    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec, int* msec) override {
         return book_->dateUnpack(value, year, month, day, hour, min, sec, msec);
     }
     int colorPack(int red, int green, int blue) override { return book_->colorPack(red, green, blue); }

@@ -9,7 +9,8 @@ namespace quire {
 namespace {
 
 // Underline values as the file names them: single, double, singleAccounting, doubleAccounting, none.
-constexpr int kFileUnderline[] = {UnderlineSingle, UnderlineDouble, UnderlineSingleacc, UnderlineDoubleacc, UnderlineNone};
+constexpr int kFileUnderline[] = {UnderlineSingle, UnderlineDouble, UnderlineSingleacc, UnderlineDoubleacc,
+                                  UnderlineNone};
 
 // A boolean property element: present with val true (or no val) means on.
 template <class Font, class Size, class Get>
@@ -117,25 +118,45 @@ bool XMLFontImplT<TCHAR, Tag>::setName(const TCHAR* name) {
 }
 
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::hasSize() const { return font_->size_sz() > 0; }
+bool XMLFontImplT<TCHAR, Tag>::hasSize() const {
+    return font_->size_sz() > 0;
+}
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::hasItalic() const { return font_->size_i() > 0; }
+bool XMLFontImplT<TCHAR, Tag>::hasItalic() const {
+    return font_->size_i() > 0;
+}
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::hasStrikeOut() const { return font_->size_strike() > 0; }
+bool XMLFontImplT<TCHAR, Tag>::hasStrikeOut() const {
+    return font_->size_strike() > 0;
+}
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::hasColor() const { return font_->size_color() > 0; }
+bool XMLFontImplT<TCHAR, Tag>::hasColor() const {
+    return font_->size_color() > 0;
+}
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::hasBold() const { return font_->size_b() > 0; }
+bool XMLFontImplT<TCHAR, Tag>::hasBold() const {
+    return font_->size_b() > 0;
+}
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::hasScript() const { return font_->size_vertAlign() > 0; }
+bool XMLFontImplT<TCHAR, Tag>::hasScript() const {
+    return font_->size_vertAlign() > 0;
+}
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::hasUnderline() const { return font_->size_u() > 0; }
+bool XMLFontImplT<TCHAR, Tag>::hasUnderline() const {
+    return font_->size_u() > 0;
+}
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::hasName() const { return font_->size_name() > 0; }
+bool XMLFontImplT<TCHAR, Tag>::hasName() const {
+    return font_->size_name() > 0;
+}
 template <class TCHAR, class Tag>
-bool XMLFontImplT<TCHAR, Tag>::rgbMode() const { return styles_->rgbMode(); }
+bool XMLFontImplT<TCHAR, Tag>::rgbMode() const {
+    return styles_->rgbMode();
+}
 template <class TCHAR, class Tag>
-void XMLFontImplT<TCHAR, Tag>::setRgbMode(bool rgbMode) { styles_->setRgbMode(rgbMode); }
+void XMLFontImplT<TCHAR, Tag>::setRgbMode(bool rgbMode) {
+    styles_->setRgbMode(rgbMode);
+}
 
 template <class TCHAR, class Tag>
 void XMLFontImplT<TCHAR, Tag>::copyFrom(IFontT<TCHAR>& other) {

@@ -18,22 +18,22 @@ bool ignoredColor(int color) { return color == -1 || color == 32767; }
 template <class Border, class Side>
 auto* findSide(const Border& border, Side side) {
     switch (side) {
-    case 0: return border.find_left();
-    case 1: return border.find_right();
-    case 2: return border.find_top();
-    case 3: return border.find_bottom();
-    default: return border.find_diagonal();
+        case 0: return border.find_left();
+        case 1: return border.find_right();
+        case 2: return border.find_top();
+        case 3: return border.find_bottom();
+        default: return border.find_diagonal();
     }
 }
 
 template <class Border, class Side>
 auto& getSide(Border& border, Side side) {
     switch (side) {
-    case 0: return border.get_left();
-    case 1: return border.get_right();
-    case 2: return border.get_top();
-    case 3: return border.get_bottom();
-    default: return border.get_diagonal();
+        case 0: return border.get_left();
+        case 1: return border.get_right();
+        case 2: return border.get_top();
+        case 3: return border.get_bottom();
+        default: return border.get_diagonal();
     }
 }
 
@@ -233,10 +233,8 @@ template <class TCHAR, class Tag>
 void XMLFormatImplT<TCHAR, Tag>::setSideStyle(Side side, int style) {
     if (style < 0 || style >= kBorderStyles) return;
     auto& element = getSide(ownBorder(), static_cast<int>(side));
-    if (style == BorderStyleNone)
-        element.unset_style();
-    else
-        element.set_style(style);
+    if (style == BorderStyleNone) element.unset_style();
+    else element.set_style(style);
     xf_->set_applyBorder(true);
 }
 
@@ -257,45 +255,85 @@ void XMLFormatImplT<TCHAR, Tag>::setBorderColor(int color) {
     for (Side side : {Left, Right, Top, Bottom}) setSideColor(side, color);
 }
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderLeft() const { return sideStyle(Left); }
+int XMLFormatImplT<TCHAR, Tag>::borderLeft() const {
+    return sideStyle(Left);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderLeft(int style) { setSideStyle(Left, style); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderLeft(int style) {
+    setSideStyle(Left, style);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderRight() const { return sideStyle(Right); }
+int XMLFormatImplT<TCHAR, Tag>::borderRight() const {
+    return sideStyle(Right);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderRight(int style) { setSideStyle(Right, style); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderRight(int style) {
+    setSideStyle(Right, style);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderTop() const { return sideStyle(Top); }
+int XMLFormatImplT<TCHAR, Tag>::borderTop() const {
+    return sideStyle(Top);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderTop(int style) { setSideStyle(Top, style); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderTop(int style) {
+    setSideStyle(Top, style);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderBottom() const { return sideStyle(Bottom); }
+int XMLFormatImplT<TCHAR, Tag>::borderBottom() const {
+    return sideStyle(Bottom);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderBottom(int style) { setSideStyle(Bottom, style); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderBottom(int style) {
+    setSideStyle(Bottom, style);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderLeftColor() const { return sideColor(Left); }
+int XMLFormatImplT<TCHAR, Tag>::borderLeftColor() const {
+    return sideColor(Left);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderLeftColor(int color) { setSideColor(Left, color); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderLeftColor(int color) {
+    setSideColor(Left, color);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderRightColor() const { return sideColor(Right); }
+int XMLFormatImplT<TCHAR, Tag>::borderRightColor() const {
+    return sideColor(Right);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderRightColor(int color) { setSideColor(Right, color); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderRightColor(int color) {
+    setSideColor(Right, color);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderTopColor() const { return sideColor(Top); }
+int XMLFormatImplT<TCHAR, Tag>::borderTopColor() const {
+    return sideColor(Top);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderTopColor(int color) { setSideColor(Top, color); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderTopColor(int color) {
+    setSideColor(Top, color);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderBottomColor() const { return sideColor(Bottom); }
+int XMLFormatImplT<TCHAR, Tag>::borderBottomColor() const {
+    return sideColor(Bottom);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderBottomColor(int color) { setSideColor(Bottom, color); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderBottomColor(int color) {
+    setSideColor(Bottom, color);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderDiagonalStyle() const { return sideStyle(Diagonal); }
+int XMLFormatImplT<TCHAR, Tag>::borderDiagonalStyle() const {
+    return sideStyle(Diagonal);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderDiagonalStyle(int style) { setSideStyle(Diagonal, style); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderDiagonalStyle(int style) {
+    setSideStyle(Diagonal, style);
+}
 template <class TCHAR, class Tag>
-int XMLFormatImplT<TCHAR, Tag>::borderDiagonalColor() const { return sideColor(Diagonal); }
+int XMLFormatImplT<TCHAR, Tag>::borderDiagonalColor() const {
+    return sideColor(Diagonal);
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setBorderDiagonalColor(int color) { setSideColor(Diagonal, color); }
+void XMLFormatImplT<TCHAR, Tag>::setBorderDiagonalColor(int color) {
+    setSideColor(Diagonal, color);
+}
 
 template <class TCHAR, class Tag>
 int XMLFormatImplT<TCHAR, Tag>::borderDiagonal() const {
@@ -312,8 +350,10 @@ void XMLFormatImplT<TCHAR, Tag>::setBorderDiagonal(int diagonal) {
     auto& border = ownBorder();
     const bool down = diagonal == BorderDiagonalDown || diagonal == BorderDiagonalBoth;
     const bool up = diagonal == BorderDiagonalUp || diagonal == BorderDiagonalBoth;
-    if (down) border.set_diagonalDown(true); else border.unset_diagonalDown();
-    if (up) border.set_diagonalUp(true); else border.unset_diagonalUp();
+    if (down) border.set_diagonalDown(true);
+    else border.unset_diagonalDown();
+    if (up) border.set_diagonalUp(true);
+    else border.unset_diagonalUp();
     xf_->set_applyBorder(true);
 }
 
@@ -397,9 +437,13 @@ void XMLFormatImplT<TCHAR, Tag>::setHidden(bool hidden) {
 }
 
 template <class TCHAR, class Tag>
-bool XMLFormatImplT<TCHAR, Tag>::rgbMode() const { return styles_->rgbMode(); }
+bool XMLFormatImplT<TCHAR, Tag>::rgbMode() const {
+    return styles_->rgbMode();
+}
 template <class TCHAR, class Tag>
-void XMLFormatImplT<TCHAR, Tag>::setRgbMode(bool rgbMode) { styles_->setRgbMode(rgbMode); }
+void XMLFormatImplT<TCHAR, Tag>::setRgbMode(bool rgbMode) {
+    styles_->setRgbMode(rgbMode);
+}
 
 // ---- Copies ----
 

@@ -12,23 +12,117 @@ namespace quire {
 namespace {
 
 // Functions newer than the file format's base set: the part stores them as "_xlfn.NAME".
-constexpr std::wstring_view kPrefixed[] = {
-    L"ACOT", L"ACOTH", L"AGGREGATE", L"ARABIC", L"BASE", L"BETA.DIST", L"BETA.INV", L"BINOM.DIST",
-    L"BINOM.DIST.RANGE", L"BINOM.INV", L"BITAND", L"BITLSHIFT", L"BITOR", L"BITRSHIFT", L"BITXOR",
-    L"CEILING.MATH", L"CEILING.PRECISE", L"CHISQ.DIST", L"CHISQ.DIST.RT", L"CHISQ.INV", L"CHISQ.INV.RT",
-    L"CHISQ.TEST", L"COMBINA", L"CONCAT", L"CONFIDENCE.NORM", L"CONFIDENCE.T", L"COTH", L"COVARIANCE.P",
-    L"COVARIANCE.S", L"CSCH", L"DECIMAL", L"ERF.PRECISE", L"ERFC.PRECISE", L"EXPON.DIST", L"F.DIST",
-    L"F.DIST.RT", L"F.INV", L"F.INV.RT", L"F.TEST", L"FILTERXML", L"FLOOR.MATH", L"FLOOR.PRECISE",
-    L"FORECAST.ETS", L"FORECAST.ETS.CONFINT", L"FORECAST.ETS.SEASONALITY", L"FORECAST.ETS.STAT",
-    L"FORECAST.LINEAR", L"FORMULATEXT", L"GAMMA", L"GAMMA.DIST", L"GAMMA.INV", L"GAMMALN.PRECISE", L"GAUSS",
-    L"HYPGEOM.DIST", L"IFNA", L"IMCOSH", L"IMCOT", L"IMCSC", L"IMCSCH", L"IMSEC", L"IMSECH", L"IMSINH",
-    L"IMTAN", L"ISFORMULA", L"ISOWEEKNUM", L"LOGNORM.DIST", L"LOGNORM.INV", L"MAXIFS", L"MINIFS",
-    L"MODE.MULT", L"MODE.SNGL", L"MUNIT", L"NEGBINOM.DIST", L"NORM.DIST", L"NORM.INV", L"NORM.S.DIST",
-    L"NORM.S.INV", L"NUMBERVALUE", L"PDURATION", L"PERCENTILE.EXC", L"PERCENTILE.INC", L"PERCENTRANK.EXC",
-    L"PERCENTRANK.INC", L"PERMUTATIONA", L"POISSON.DIST", L"QUARTILE.EXC", L"QUARTILE.INC", L"QUERYSTRING",
-    L"RANK.AVG", L"RANK.EQ", L"SECH", L"SHEET", L"SHEETS", L"SKEW.P", L"STDEV.P", L"STDEV.S", L"SWITCH",
-    L"T.DIST", L"T.DIST.2T", L"T.DIST.RT", L"T.INV", L"T.INV.2T", L"T.TEST", L"TEXTJOIN", L"UNICHAR",
-    L"UNICODE", L"VAR.P", L"VAR.S", L"WEBSERVICE", L"WEIBULL.DIST", L"Z.TEST"};
+constexpr std::wstring_view kPrefixed[] = {L"ACOT",
+                                           L"ACOTH",
+                                           L"AGGREGATE",
+                                           L"ARABIC",
+                                           L"BASE",
+                                           L"BETA.DIST",
+                                           L"BETA.INV",
+                                           L"BINOM.DIST",
+                                           L"BINOM.DIST.RANGE",
+                                           L"BINOM.INV",
+                                           L"BITAND",
+                                           L"BITLSHIFT",
+                                           L"BITOR",
+                                           L"BITRSHIFT",
+                                           L"BITXOR",
+                                           L"CEILING.MATH",
+                                           L"CEILING.PRECISE",
+                                           L"CHISQ.DIST",
+                                           L"CHISQ.DIST.RT",
+                                           L"CHISQ.INV",
+                                           L"CHISQ.INV.RT",
+                                           L"CHISQ.TEST",
+                                           L"COMBINA",
+                                           L"CONCAT",
+                                           L"CONFIDENCE.NORM",
+                                           L"CONFIDENCE.T",
+                                           L"COTH",
+                                           L"COVARIANCE.P",
+                                           L"COVARIANCE.S",
+                                           L"CSCH",
+                                           L"DECIMAL",
+                                           L"ERF.PRECISE",
+                                           L"ERFC.PRECISE",
+                                           L"EXPON.DIST",
+                                           L"F.DIST",
+                                           L"F.DIST.RT",
+                                           L"F.INV",
+                                           L"F.INV.RT",
+                                           L"F.TEST",
+                                           L"FILTERXML",
+                                           L"FLOOR.MATH",
+                                           L"FLOOR.PRECISE",
+                                           L"FORECAST.ETS",
+                                           L"FORECAST.ETS.CONFINT",
+                                           L"FORECAST.ETS.SEASONALITY",
+                                           L"FORECAST.ETS.STAT",
+                                           L"FORECAST.LINEAR",
+                                           L"FORMULATEXT",
+                                           L"GAMMA",
+                                           L"GAMMA.DIST",
+                                           L"GAMMA.INV",
+                                           L"GAMMALN.PRECISE",
+                                           L"GAUSS",
+                                           L"HYPGEOM.DIST",
+                                           L"IFNA",
+                                           L"IMCOSH",
+                                           L"IMCOT",
+                                           L"IMCSC",
+                                           L"IMCSCH",
+                                           L"IMSEC",
+                                           L"IMSECH",
+                                           L"IMSINH",
+                                           L"IMTAN",
+                                           L"ISFORMULA",
+                                           L"ISOWEEKNUM",
+                                           L"LOGNORM.DIST",
+                                           L"LOGNORM.INV",
+                                           L"MAXIFS",
+                                           L"MINIFS",
+                                           L"MODE.MULT",
+                                           L"MODE.SNGL",
+                                           L"MUNIT",
+                                           L"NEGBINOM.DIST",
+                                           L"NORM.DIST",
+                                           L"NORM.INV",
+                                           L"NORM.S.DIST",
+                                           L"NORM.S.INV",
+                                           L"NUMBERVALUE",
+                                           L"PDURATION",
+                                           L"PERCENTILE.EXC",
+                                           L"PERCENTILE.INC",
+                                           L"PERCENTRANK.EXC",
+                                           L"PERCENTRANK.INC",
+                                           L"PERMUTATIONA",
+                                           L"POISSON.DIST",
+                                           L"QUARTILE.EXC",
+                                           L"QUARTILE.INC",
+                                           L"QUERYSTRING",
+                                           L"RANK.AVG",
+                                           L"RANK.EQ",
+                                           L"SECH",
+                                           L"SHEET",
+                                           L"SHEETS",
+                                           L"SKEW.P",
+                                           L"STDEV.P",
+                                           L"STDEV.S",
+                                           L"SWITCH",
+                                           L"T.DIST",
+                                           L"T.DIST.2T",
+                                           L"T.DIST.RT",
+                                           L"T.INV",
+                                           L"T.INV.2T",
+                                           L"T.TEST",
+                                           L"TEXTJOIN",
+                                           L"UNICHAR",
+                                           L"UNICODE",
+                                           L"VAR.P",
+                                           L"VAR.S",
+                                           L"WEBSERVICE",
+                                           L"WEIBULL.DIST",
+                                           L"Z.TEST"};
 
 bool isNameChar(wchar_t ch) { return std::iswalnum(static_cast<wint_t>(ch)) || ch == L'_' || ch == L'.' || ch == L'$'; }
 
@@ -104,7 +198,10 @@ struct RefToken {
 bool parseRefToken(const std::wstring& token, bool ranged, RefToken& ref) {
     std::size_t i = 0;
     const std::size_t n = token.size();
-    if (i < n && token[i] == L'$') { ref.colAbs = true; ++i; }
+    if (i < n && token[i] == L'$') {
+        ref.colAbs = true;
+        ++i;
+    }
     unsigned col = 0;
     const bool hasCol = readColumnLetters(token.data(), n, i, col);
     // Letters that name no column: too many, or not the Latin ones.
@@ -217,13 +314,14 @@ FileFormula formulaToFile(const std::wstring& expression, bool r1c1, wchar_t lis
 }
 
 std::wstring formulaFromFile(const std::wstring& text, bool r1c1, wchar_t listSeparator, int row, int col) {
-    std::wstring out = mapTokens(text, [&](const std::wstring& token, bool call, bool qualified, bool ranged) -> std::wstring {
-        std::wstring name = token;
-        if (call && name.compare(0, 6, L"_xlfn.") == 0) name.erase(0, 6);
-        RefToken ref;
-        if (!call && !qualified && r1c1 && parseRefToken(name, ranged, ref)) return a1ToR1C1(ref, row, col);
-        return name;
-    });
+    std::wstring out =
+        mapTokens(text, [&](const std::wstring& token, bool call, bool qualified, bool ranged) -> std::wstring {
+            std::wstring name = token;
+            if (call && name.compare(0, 6, L"_xlfn.") == 0) name.erase(0, 6);
+            RefToken ref;
+            if (!call && !qualified && r1c1 && parseRefToken(name, ranged, ref)) return a1ToR1C1(ref, row, col);
+            return name;
+        });
     if (listSeparator == L';') out = replaceOutsideQuotes(out, L',', L';');
     return out;
 }

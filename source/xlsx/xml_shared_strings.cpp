@@ -17,8 +17,7 @@ int SharedStrings<Tag>::add(const std::wstring& text) {
     auto& table = this->document();
     // An unknown count is recounted from the cells when the book is saved.
     if (!table.count_unknown()) table.set_count(table.isset_count() ? table.get_count() + 1 : 1);
-    if (lastIndex_ >= 0 && !lastText_.empty() && stored == lastText_ &&
-        lastIndex_ < static_cast<int>(table.size_si()))
+    if (lastIndex_ >= 0 && !lastText_.empty() && stored == lastText_ && lastIndex_ < static_cast<int>(table.size_si()))
         return lastIndex_;
     table.append_plain_si(ooxml::write_utf8(stored));
     table.set_uniqueCount(static_cast<std::uint32_t>(table.size_si()));

@@ -140,19 +140,20 @@ bool parseNumber(std::string_view narrow, double& value) {
 
 const char* errorText(int code) {
     switch (code) {
-    case ErrorTypeNull: return "#NULL!";
-    case ErrorTypeDiv0: return "#DIV/0!";
-    case ErrorTypeValue: return "#VALUE!";
-    case ErrorTypeRef: return "#REF!";
-    case ErrorTypeName: return "#NAME?";
-    case ErrorTypeNum: return "#NUM!";
-    case ErrorTypeNA: return "#N/A";
-    default: return nullptr;
+        case ErrorTypeNull: return "#NULL!";
+        case ErrorTypeDiv0: return "#DIV/0!";
+        case ErrorTypeValue: return "#VALUE!";
+        case ErrorTypeRef: return "#REF!";
+        case ErrorTypeName: return "#NAME?";
+        case ErrorTypeNum: return "#NUM!";
+        case ErrorTypeNA: return "#N/A";
+        default: return nullptr;
     }
 }
 
 int errorCode(std::string_view text) {
-    for (int code : {ErrorTypeNull, ErrorTypeDiv0, ErrorTypeValue, ErrorTypeRef, ErrorTypeName, ErrorTypeNum, ErrorTypeNA})
+    for (int code :
+         {ErrorTypeNull, ErrorTypeDiv0, ErrorTypeValue, ErrorTypeRef, ErrorTypeName, ErrorTypeNum, ErrorTypeNA})
         if (text == errorText(code)) return code;
     return ErrorTypeNoError;
 }
@@ -266,7 +267,8 @@ auto XMLSheetImplT<TCHAR, Tag>::findCell(int row, int col) const -> Cell* {
     if (!found || found->size_c() == 0) return nullptr;
     std::size_t low = 0, high = found->size_c();
     // A row without gaps holds column n at position n: one reference parsed instead of a search.
-    if (static_cast<std::size_t>(col) < high && static_cast<int>(found->get_c(static_cast<std::size_t>(col)).col()) == col)
+    if (static_cast<std::size_t>(col) < high &&
+        static_cast<int>(found->get_c(static_cast<std::size_t>(col)).col()) == col)
         return &found->get_c(static_cast<std::size_t>(col));
     if (static_cast<int>(found->get_c(high - 1).col()) == col) return &found->get_c(high - 1);
     while (low < high) {
@@ -368,13 +370,13 @@ int XMLSheetImplT<TCHAR, Tag>::cellType(int row, int col) {
         if (!hasContent(*cell)) return cell->isset_s() ? CellTypeBlank : CellTypeEmpty;
         if (cell->isset_f() && !cell->isset_v() && !cell->isset_t()) return CellTypeNumber;
         switch (cell->get_t()) {
-        case kTypeNumber: return CellTypeNumber;
-        case kTypeShared:
-        case kTypeStr:
-        case kTypeInline: return CellTypeString;
-        case kTypeBool: return CellTypeBoolean;
-        case kTypeError: return CellTypeError;
-        default: return CellTypeEmpty;
+            case kTypeNumber: return CellTypeNumber;
+            case kTypeShared:
+            case kTypeStr:
+            case kTypeInline: return CellTypeString;
+            case kTypeBool: return CellTypeBoolean;
+            case kTypeError: return CellTypeError;
+            default: return CellTypeEmpty;
         }
     });
 }
@@ -517,7 +519,8 @@ bool XMLSheetImplT<TCHAR, Tag>::writeNum(int row, int col, double value, IFormat
 }
 
 template <class TCHAR, class Tag>
-bool XMLSheetImplT<TCHAR, Tag>::writeStr(int row, int col, const TCHAR* value, IFormatT<TCHAR>* format, int stringKind) {
+bool XMLSheetImplT<TCHAR, Tag>::writeStr(int row, int col, const TCHAR* value, IFormatT<TCHAR>* format,
+                                         int stringKind) {
     return message().guard(false, [&]() -> bool {
         if (!value) throw qrerror("value can't be 0");
         kOpenXmlSheet.checkCell(row, col);
@@ -583,7 +586,8 @@ auto XMLSheetImplT<TCHAR, Tag>::sharedMaster(const Cell& cell, int& masterRow, i
         for (std::size_t j = 0; j < row.size_c(); ++j) {
             const Cell& candidate = row.get_c(j);
             const auto* cf = candidate.find_f();
-            if (cf && cf->get_t() == kFormulaShared && cf->isset_si() && cf->get_si() == f->get_si() && cf->isset_ref()) {
+            if (cf && cf->get_t() == kFormulaShared && cf->isset_si() && cf->get_si() == f->get_si() &&
+                cf->isset_ref()) {
                 masterRow = static_cast<int>(candidate.row());
                 masterCol = static_cast<int>(candidate.col());
                 return &candidate;
@@ -632,20 +636,20 @@ bool XMLSheetImplT<TCHAR, Tag>::writeFormulaValue(int row, int col, const TCHAR*
         }
         f.set_value(formula.text);
         switch (kind) {
-        case 1: {
-            char buffer[32];
-            cell.set_v(numberText(number, buffer));
-            break;
-        }
-        case 2:
-            cell.set_t(kTypeStr);
-            cell.set_v(toUtf8(encodeXstring(text)));
-            break;
-        case 3:
-            cell.set_t(kTypeBool);
-            cell.set_v(flag ? "1" : "0");
-            break;
-        default: break;
+            case 1: {
+                char buffer[32];
+                cell.set_v(numberText(number, buffer));
+                break;
+            }
+            case 2:
+                cell.set_t(kTypeStr);
+                cell.set_v(toUtf8(encodeXstring(text)));
+                break;
+            case 3:
+                cell.set_t(kTypeBool);
+                cell.set_v(flag ? "1" : "0");
+                break;
+            default: break;
         }
         return true;
     });
@@ -657,17 +661,20 @@ bool XMLSheetImplT<TCHAR, Tag>::writeFormula(int row, int col, const TCHAR* expr
 }
 
 template <class TCHAR, class Tag>
-bool XMLSheetImplT<TCHAR, Tag>::writeFormulaNum(int row, int col, const TCHAR* expr, double value, IFormatT<TCHAR>* format) {
+bool XMLSheetImplT<TCHAR, Tag>::writeFormulaNum(int row, int col, const TCHAR* expr, double value,
+                                                IFormatT<TCHAR>* format) {
     return writeFormulaValue(row, col, expr, format, 1, value, nullptr, false);
 }
 
 template <class TCHAR, class Tag>
-bool XMLSheetImplT<TCHAR, Tag>::writeFormulaStr(int row, int col, const TCHAR* expr, const TCHAR* value, IFormatT<TCHAR>* format) {
+bool XMLSheetImplT<TCHAR, Tag>::writeFormulaStr(int row, int col, const TCHAR* expr, const TCHAR* value,
+                                                IFormatT<TCHAR>* format) {
     return writeFormulaValue(row, col, expr, format, 2, 0, value, false);
 }
 
 template <class TCHAR, class Tag>
-bool XMLSheetImplT<TCHAR, Tag>::writeFormulaBool(int row, int col, const TCHAR* expr, bool value, IFormatT<TCHAR>* format) {
+bool XMLSheetImplT<TCHAR, Tag>::writeFormulaBool(int row, int col, const TCHAR* expr, bool value,
+                                                 IFormatT<TCHAR>* format) {
     return writeFormulaValue(row, col, expr, format, 3, 0, nullptr, value);
 }
 
@@ -1265,7 +1272,8 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::readComment(int row, int col) {
 }
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::writeComment(int row, int col, const TCHAR* value, const TCHAR* author, int width, int height) {
+void XMLSheetImplT<TCHAR, Tag>::writeComment(int row, int col, const TCHAR* value, const TCHAR* author, int width,
+                                             int height) {
     unsupported();
 }
 
@@ -1280,17 +1288,20 @@ int XMLSheetImplT<TCHAR, Tag>::pictureSize() {
 }
 
 template <class TCHAR, class Tag>
-int XMLSheetImplT<TCHAR, Tag>::getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height, int* offset_x, int* offset_y, int reserved) {
+int XMLSheetImplT<TCHAR, Tag>::getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
+                                          int* width, int* height, int* offset_x, int* offset_y, int reserved) {
     return unsupported<int>(0);
 }
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y, int position) {
+void XMLSheetImplT<TCHAR, Tag>::setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y,
+                                           int position) {
     unsupported();
 }
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::setPicture2(int row, int col, int pictureId, int width, int height, int offset_x, int offset_y, int position) {
+void XMLSheetImplT<TCHAR, Tag>::setPicture2(int row, int col, int pictureId, int width, int height, int offset_x,
+                                            int offset_y, int position) {
     unsupported();
 }
 
@@ -1608,12 +1619,14 @@ void XMLSheetImplT<TCHAR, Tag>::clearPrintArea() {
 }
 
 template <class TCHAR, class Tag>
-bool XMLSheetImplT<TCHAR, Tag>::getNamedRange(const TCHAR* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int scopeId, bool* hidden) {
+bool XMLSheetImplT<TCHAR, Tag>::getNamedRange(const TCHAR* name, int* rowFirst, int* rowLast, int* colFirst,
+                                              int* colLast, int scopeId, bool* hidden) {
     return unsupported<bool>(false);
 }
 
 template <class TCHAR, class Tag>
-bool XMLSheetImplT<TCHAR, Tag>::setNamedRange(const TCHAR* name, int rowFirst, int rowLast, int colFirst, int colLast, int scopeId) {
+bool XMLSheetImplT<TCHAR, Tag>::setNamedRange(const TCHAR* name, int rowFirst, int rowLast, int colFirst, int colLast,
+                                              int scopeId) {
     return unsupported<bool>(false);
 }
 
@@ -1628,7 +1641,8 @@ int XMLSheetImplT<TCHAR, Tag>::namedRangeSize() {
 }
 
 template <class TCHAR, class Tag>
-const TCHAR* XMLSheetImplT<TCHAR, Tag>::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* scopeId, bool* hidden) {
+const TCHAR* XMLSheetImplT<TCHAR, Tag>::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                                                   int* scopeId, bool* hidden) {
     return unsupported<const TCHAR*>(nullptr);
 }
 
@@ -1638,7 +1652,8 @@ int XMLSheetImplT<TCHAR, Tag>::tableSize() {
 }
 
 template <class TCHAR, class Tag>
-const TCHAR* XMLSheetImplT<TCHAR, Tag>::table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount, int* totalsRowCount) {
+const TCHAR* XMLSheetImplT<TCHAR, Tag>::table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                                              int* headerRowCount, int* totalsRowCount) {
     return unsupported<const TCHAR*>(nullptr);
 }
 
@@ -1658,7 +1673,8 @@ bool XMLSheetImplT<TCHAR, Tag>::delHyperlink(int index) {
 }
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::addHyperlink(const TCHAR* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) {
+void XMLSheetImplT<TCHAR, Tag>::addHyperlink(const TCHAR* hyperlink, int rowFirst, int rowLast, int colFirst,
+                                             int colLast) {
     unsupported();
 }
 
@@ -1713,7 +1729,8 @@ void XMLSheetImplT<TCHAR, Tag>::setAutoFitArea(int rowFirst, int colFirst, int r
 }
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::addrToRowCol(const TCHAR* addr, int* row, int* col, bool* rowRelative, bool* colRelative) {
+void XMLSheetImplT<TCHAR, Tag>::addrToRowCol(const TCHAR* addr, int* row, int* col, bool* rowRelative,
+                                             bool* colRelative) {
     message().ok();
     quire::addrToRowCol(addr, row, col, rowRelative, colRelative);
 }
@@ -1743,12 +1760,20 @@ bool XMLSheetImplT<TCHAR, Tag>::addIgnoredError(int rowFirst, int colFirst, int 
 }
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::addDataValidation(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast, const TCHAR* value1, const TCHAR* value2, bool allowBlank, bool hideDropDown, bool showInputMessage, bool showErrorMessage, const TCHAR* promptTitle, const TCHAR* prompt, const TCHAR* errorTitle, const TCHAR* error, int errorStyle) {
+void XMLSheetImplT<TCHAR, Tag>::addDataValidation(int type, int op, int rowFirst, int rowLast, int colFirst,
+                                                  int colLast, const TCHAR* value1, const TCHAR* value2,
+                                                  bool allowBlank, bool hideDropDown, bool showInputMessage,
+                                                  bool showErrorMessage, const TCHAR* promptTitle, const TCHAR* prompt,
+                                                  const TCHAR* errorTitle, const TCHAR* error, int errorStyle) {
     unsupported();
 }
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::addDataValidationDouble(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast, double value1, double value2, bool allowBlank, bool hideDropDown, bool showInputMessage, bool showErrorMessage, const TCHAR* promptTitle, const TCHAR* prompt, const TCHAR* errorTitle, const TCHAR* error, int errorStyle) {
+void XMLSheetImplT<TCHAR, Tag>::addDataValidationDouble(int type, int op, int rowFirst, int rowLast, int colFirst,
+                                                        int colLast, double value1, double value2, bool allowBlank,
+                                                        bool hideDropDown, bool showInputMessage, bool showErrorMessage,
+                                                        const TCHAR* promptTitle, const TCHAR* prompt,
+                                                        const TCHAR* errorTitle, const TCHAR* error, int errorStyle) {
     unsupported();
 }
 

@@ -89,9 +89,11 @@ public:
     bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
     bool delMergeByIndex(int index) override;
     int pictureSize() override;
-    int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height, int* offset_x, int* offset_y, int reserved) override;
+    int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height,
+                   int* offset_x, int* offset_y, int reserved) override;
     void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y, int position) override;
-    void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x, int offset_y, int position) override;
+    void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x, int offset_y,
+                     int position) override;
     int getHorPageBreak(int index) override;
     int getHorPageBreakSize() override;
     int getVerPageBreak(int index) override;
@@ -158,13 +160,16 @@ public:
     void setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) override;
     void clearPrintRepeats() override;
     void clearPrintArea() override;
-    bool getNamedRange(const TCHAR* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int scopeId, bool* hidden) override;
+    bool getNamedRange(const TCHAR* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int scopeId,
+                       bool* hidden) override;
     bool setNamedRange(const TCHAR* name, int rowFirst, int rowLast, int colFirst, int colLast, int scopeId) override;
     bool delNamedRange(const TCHAR* name, int scopeId) override;
     int namedRangeSize() override;
-    const TCHAR* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* scopeId, bool* hidden) override;
+    const TCHAR* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* scopeId,
+                            bool* hidden) override;
     int tableSize() override;
-    const TCHAR* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount, int* totalsRowCount) override;
+    const TCHAR* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount,
+                       int* totalsRowCount) override;
     int hyperlinkSize() override;
     const TCHAR* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
     bool delHyperlink(int index) override;
@@ -188,9 +193,16 @@ public:
     void setTabRgbColor(int red, int green, int blue) override;
     void setTabColor(int color) override;
     bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, int iError) override;
-    void addDataValidation(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast, const TCHAR* value1, const TCHAR* value2, bool allowBlank, bool hideDropDown, bool showInputMessage, bool showErrorMessage, const TCHAR* promptTitle, const TCHAR* prompt, const TCHAR* errorTitle, const TCHAR* error, int errorStyle) override;
-    void addDataValidationDouble(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast, double value1, double value2, bool allowBlank, bool hideDropDown, bool showInputMessage, bool showErrorMessage, const TCHAR* promptTitle, const TCHAR* prompt, const TCHAR* errorTitle, const TCHAR* error, int errorStyle) override;
+    void addDataValidation(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast, const TCHAR* value1,
+                           const TCHAR* value2, bool allowBlank, bool hideDropDown, bool showInputMessage,
+                           bool showErrorMessage, const TCHAR* promptTitle, const TCHAR* prompt,
+                           const TCHAR* errorTitle, const TCHAR* error, int errorStyle) override;
+    void addDataValidationDouble(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast, double value1,
+                                 double value2, bool allowBlank, bool hideDropDown, bool showInputMessage,
+                                 bool showErrorMessage, const TCHAR* promptTitle, const TCHAR* prompt,
+                                 const TCHAR* errorTitle, const TCHAR* error, int errorStyle) override;
     void removeDataValidations() override;
+
 protected:
     lmx::elmx_error unmarshalRoot(lmx::c_xml_reader& reader) override;
 
@@ -212,8 +224,8 @@ private:
     void readColumnStyles();
     void expandSharedFormula(Cell& master, int row, int col);
     const Cell* sharedMaster(const Cell& cell, int& masterRow, int& masterCol) const;
-    bool writeFormulaValue(int row, int col, const TCHAR* expr, IFormatT<TCHAR>* format, int kind,
-                           double number, const TCHAR* text, bool flag);
+    bool writeFormulaValue(int row, int col, const TCHAR* expr, IFormatT<TCHAR>* format, int kind, double number,
+                           const TCHAR* text, bool flag);
     void refreshUsedRange();
     // Of the book's default font (the first of the styles); 7 without one or without the font.
     int maxDigitWidth() const;

@@ -14,8 +14,8 @@
 namespace quire {
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::readRows(const std::string& partName, const char* data, std::size_t size,
-                                         int firstRow, int lastRow) {
+void XMLSheetImplT<TCHAR, Tag>::readRows(const std::string& partName, const char* data, std::size_t size, int firstRow,
+                                         int lastRow) {
     firstRowLimit_ = firstRow;
     lastRowLimit_ = lastRow;
     if (!readCellsDirectly(partName, data, size)) this->read(partName, data, size);
@@ -151,13 +151,13 @@ void XMLSheetImplT<TCHAR, Tag>::readRowsStreaming(const std::string& partName, z
 template void XMLSheetImplT<wchar_t, excelNormal_tag>::readRows(const std::string&, const char*, std::size_t, int, int);
 template void XMLSheetImplT<wchar_t, excelStrict_tag>::readRows(const std::string&, const char*, std::size_t, int, int);
 template void XMLSheetImplT<wchar_t, excelNormal_tag>::readRowsFromFile(const std::string&, const std::string&, int,
-                                                                         int);
+                                                                        int);
 template void XMLSheetImplT<wchar_t, excelStrict_tag>::readRowsFromFile(const std::string&, const std::string&, int,
-                                                                         int);
+                                                                        int);
 template void XMLSheetImplT<wchar_t, excelNormal_tag>::readRowsStreaming(const std::string&, zip::ZipReader&,
-                                                                          std::size_t, int, int);
+                                                                         std::size_t, int, int);
 template void XMLSheetImplT<wchar_t, excelStrict_tag>::readRowsStreaming(const std::string&, zip::ZipReader&,
-                                                                          std::size_t, int, int);
+                                                                         std::size_t, int, int);
 template bool XMLSheetImplT<wchar_t, excelNormal_tag>::readCellsDirectly(const std::string&, const char*, std::size_t);
 template bool XMLSheetImplT<wchar_t, excelStrict_tag>::readCellsDirectly(const std::string&, const char*, std::size_t);
 

@@ -139,9 +139,9 @@ const std::wstring* Styles<Tag>::customNumFormat(int id) const {
 template <class Tag>
 void Styles<Tag>::writeColor(Color& element, int value) const {
     if (rgbMode_) {
-        element.set_rgb(lmx::c_binary({0xFF, static_cast<unsigned char>((value >> 16) & 0xFF),
-                                       static_cast<unsigned char>((value >> 8) & 0xFF),
-                                       static_cast<unsigned char>(value & 0xFF)}));
+        element.set_rgb(
+            lmx::c_binary({0xFF, static_cast<unsigned char>((value >> 16) & 0xFF),
+                           static_cast<unsigned char>((value >> 8) & 0xFF), static_cast<unsigned char>(value & 0xFF)}));
     } else {
         element.set_indexed(static_cast<std::uint32_t>(value));
     }

@@ -17,7 +17,7 @@ enum class c_byte_format {
 
 struct c_detected_format {
     c_byte_format format = c_byte_format::undecided;  // undecided: not recognised
-    std::size_t mark_length = 0;                       // byte-order mark to skip
+    std::size_t mark_length = 0;                      // byte-order mark to skip
 };
 
 // Decides the byte format from the first bytes of a document.

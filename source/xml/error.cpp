@@ -69,18 +69,15 @@ constexpr std::array<std::string_view, 9> user_error_texts{
 
 }  // namespace
 
-std::string_view error_message(elmx_error code)
-{
+std::string_view error_message(elmx_error code) {
     if (code >= ELMX_USER_DEFINED_1 && code <= ELMX_USER_DEFINED_9)
         return user_error_texts[static_cast<std::size_t>(code - ELMX_USER_DEFINED_1)];
     for (const error_text& entry : standard_error_texts)
-        if (entry.code == code)
-            return entry.text;
+        if (entry.code == code) return entry.text;
     return {};
 }
 
-std::string c_error::report() const
-{
+std::string c_error::report() const {
     std::string text = "Error: ";
     text += error_message(code);
     text += '\n';
@@ -89,8 +86,7 @@ std::string c_error::report() const
         text += "Program file: " + program_file + '\n';
         text += "Program line: " + std::to_string(program_line) + '\n';
     }
-    if (xml_line != -1)
-        text += "XML line: " + std::to_string(xml_line) + '\n';
+    if (xml_line != -1) text += "XML line: " + std::to_string(xml_line) + '\n';
     return text;
 }
 

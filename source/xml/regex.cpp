@@ -14,19 +14,17 @@ struct c_regex::compiled_pattern {
     std::regex expression;
 };
 
-c_regex::c_regex(const std::string& pattern)
-{
+c_regex::c_regex(const std::string& pattern) {
     try {
-        expression_ = std::make_shared<const compiled_pattern>(compiled_pattern{std::regex(pattern, std::regex::ECMAScript)});
+        expression_ =
+            std::make_shared<const compiled_pattern>(compiled_pattern{std::regex(pattern, std::regex::ECMAScript)});
     } catch (const std::regex_error&) {
         expression_.reset();
     }
 }
 
-bool c_regex::matches(std::string_view value) const
-{
-    if (!expression_ || value.size() > longest_value)
-        return false;
+bool c_regex::matches(std::string_view value) const {
+    if (!expression_ || value.size() > longest_value) return false;
     return std::regex_match(value.begin(), value.end(), expression_->expression);
 }
 

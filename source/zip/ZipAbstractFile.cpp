@@ -4,10 +4,8 @@
 
 namespace quire::zip {
 
-void CZipAbstractFile::readExactly(void* buffer, std::size_t size, int errorCode)
-{
-    if (read(buffer, size) != size)
-        throw CZipException(errorCode, filePath());
+void CZipAbstractFile::readExactly(void* buffer, std::size_t size, int errorCode) {
+    if (read(buffer, size) != size) throw CZipException(errorCode, filePath());
 }
 
-} // namespace quire::zip
+}  // namespace quire::zip

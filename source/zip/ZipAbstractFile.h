@@ -38,4 +38,4 @@ protected:
     CZipAbstractFile& operator=(const CZipAbstractFile&) = delete;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -23,8 +23,7 @@ namespace {
 // deflate may grow incompressible data slightly past the 32-bit limit.
 constexpr std::uint64_t zip64Margin = 0x1000000;
 
-std::uint32_t updateCrc(std::uint32_t crc, const unsigned char* data, std::size_t size)
-{
+std::uint32_t updateCrc(std::uint32_t crc, const unsigned char* data, std::size_t size) {
     while (size > 0) {
         const auto chunk = static_cast<uInt>(std::min<std::size_t>(size, 0x40000000));
         crc = static_cast<std::uint32_t>(crc32(crc, data, chunk));
@@ -34,55 +33,43 @@ std::uint32_t updateCrc(std::uint32_t crc, const unsigned char* data, std::size_
     return crc;
 }
 
-void checkDeclaredSizes(const CZipFileHeader& header)
-{
-    if (header.method == CZipFileHeader::winZipAes)
-        throw CZipException(CZipException::aesNotEnabled);
+void checkDeclaredSizes(const CZipFileHeader& header) {
+    if (header.method == CZipFileHeader::winZipAes) throw CZipException(CZipException::aesNotEnabled);
     if (header.isEncrypted() || (header.flags() & CZipFileHeader::strongEncryption))
         throw CZipException(CZipException::badPassword);
     switch (header.method) {
-    case CZipFileHeader::stored:
-        if (header.compressedSize != header.uncompressedSize)
+        case CZipFileHeader::stored:
+            if (header.compressedSize != header.uncompressedSize) throw CZipException(CZipException::badZipFile);
+            break;
+        case CZipFileHeader::deflated:
+            if (header.compressedSize <= (UINT64_MAX - deflateRatioAllowance) / maxDeflateRatio &&
+                header.uncompressedSize > header.compressedSize * maxDeflateRatio + deflateRatioAllowance)
+                throw CZipException(CZipException::tooBigSize);
+            break;
+        case CZipFileHeader::bzip2: break;
+        default:
+            // Methods without a codec here (deflate64, LZMA, ...) cannot be read.
             throw CZipException(CZipException::badZipFile);
-        break;
-    case CZipFileHeader::deflated:
-        if (header.compressedSize <= (UINT64_MAX - deflateRatioAllowance) / maxDeflateRatio &&
-            header.uncompressedSize > header.compressedSize * maxDeflateRatio + deflateRatioAllowance)
-            throw CZipException(CZipException::tooBigSize);
-        break;
-    case CZipFileHeader::bzip2:
-        break;
-    default:
-        // Methods without a codec here (deflate64, LZMA, ...) cannot be read.
-        throw CZipException(CZipException::badZipFile);
     }
 }
 
-} // namespace
+}  // namespace
 
-CZipArchive::~CZipArchive()
-{
-    abandon();
+CZipArchive::~CZipArchive() { abandon(); }
+
+void CZipArchive::requireMode(OpenMode wanted) const {
+    if (!m_storage || m_mode != wanted) throw CZipException(CZipException::internalError);
 }
 
-void CZipArchive::requireMode(OpenMode wanted) const
-{
-    if (!m_storage || m_mode != wanted)
-        throw CZipException(CZipException::internalError);
-}
-
-void CZipArchive::open(const std::string& path, OpenMode mode)
-{
+void CZipArchive::open(const std::string& path, OpenMode mode) {
     auto file = std::make_unique<CZipFile>(path, mode == create ? CZipFile::Mode::create : CZipFile::Mode::readOnly);
     open(*file, mode);
     m_ownedStorage = std::move(file);
 }
 
-void CZipArchive::open(CZipAbstractFile& storage, OpenMode mode)
-{
+void CZipArchive::open(CZipAbstractFile& storage, OpenMode mode) {
     abandon();
-    if (mode != openReadOnly && mode != create)
-        throw CZipException(EINVAL);
+    if (mode != openReadOnly && mode != create) throw CZipException(EINVAL);
     if (mode == create) {
         storage.setLength(0);
         storage.seek(0);
@@ -93,10 +80,8 @@ void CZipArchive::open(CZipAbstractFile& storage, OpenMode mode)
     m_mode = mode;
 }
 
-void CZipArchive::close()
-{
-    if (!m_storage)
-        return;
+void CZipArchive::close() {
+    if (!m_storage) return;
     abandonNewFile();
     try {
         if (m_mode == create) {
@@ -104,8 +89,7 @@ void CZipArchive::close()
             m_centralDir.write(*m_storage);
             m_storage->flush();
         }
-        if (m_ownedStorage)
-            m_ownedStorage->close();
+        if (m_ownedStorage) m_ownedStorage->close();
     } catch (...) {
         abandon();
         throw;
@@ -115,8 +99,7 @@ void CZipArchive::close()
     m_centralDir.clear();
 }
 
-void CZipArchive::abandon() noexcept
-{
+void CZipArchive::abandon() noexcept {
     m_openEntry.reset();
     if (m_ownedStorage) {
         try {
@@ -130,13 +113,11 @@ void CZipArchive::abandon() noexcept
     m_centralDir.clear();
 }
 
-std::size_t CZipArchive::findFile(const std::wstring& name, bool caseSensitive) const
-{
+std::size_t CZipArchive::findFile(const std::wstring& name, bool caseSensitive) const {
     return m_centralDir.find(name, caseSensitive);
 }
 
-std::uint64_t CZipArchive::seekToEntryData(const CZipFileHeader& header)
-{
+std::uint64_t CZipArchive::seekToEntryData(const CZipFileHeader& header) {
     const std::uint64_t length = m_storage->length();
     const std::uint64_t start = m_centralDir.bytesBeforeZip() + header.localHeaderOffset;
     if (start > length || length - start < CZipFileHeader::localFixedSize)
@@ -157,43 +138,32 @@ std::uint64_t CZipArchive::seekToEntryData(const CZipFileHeader& header)
     return dataStart;
 }
 
-std::uint64_t CZipArchive::inflateAllowance(const CZipFileHeader& header) const
-{
-    if (m_maxInflateRatio == 0 || header.compressedSize > UINT64_MAX / m_maxInflateRatio)
-        return UINT64_MAX;
+std::uint64_t CZipArchive::inflateAllowance(const CZipFileHeader& header) const {
+    if (m_maxInflateRatio == 0 || header.compressedSize > UINT64_MAX / m_maxInflateRatio) return UINT64_MAX;
     return std::max(header.compressedSize * m_maxInflateRatio, inflateRatioExemptSize);
 }
 
-void CZipArchive::refuseInflation(const CZipFileHeader& header) const
-{
-    throw ZipError("compression ratio limit exceeded: " + toUtf8(header.fileName()) +
-                   " inflates to more than " + std::to_string(m_maxInflateRatio) +
-                   " times its compressed size");
+void CZipArchive::refuseInflation(const CZipFileHeader& header) const {
+    throw ZipError("compression ratio limit exceeded: " + toUtf8(header.fileName()) + " inflates to more than " +
+                   std::to_string(m_maxInflateRatio) + " times its compressed size");
 }
 
-void CZipArchive::extractFile(std::size_t index, CZipAbstractFile& destination, std::size_t bufferSize)
-{
+void CZipArchive::extractFile(std::size_t index, CZipAbstractFile& destination, std::size_t bufferSize) {
     requireMode(openReadOnly);
     const CZipFileHeader& header = m_centralDir.at(index);
     checkDeclaredSizes(header);
-    if (header.uncompressedSize > inflateAllowance(header))
-        refuseInflation(header);
-    if (bufferSize == 0)
-        bufferSize = defaultTransferBufferSize;
+    if (header.uncompressedSize > inflateAllowance(header)) refuseInflation(header);
+    if (bufferSize == 0) bufferSize = defaultTransferBufferSize;
     seekToEntryData(header);
-    if (header.method == CZipFileHeader::stored)
-        copyStored(header, destination, bufferSize);
-    else
-        decompressEntry(header, destination, bufferSize);
+    if (header.method == CZipFileHeader::stored) copyStored(header, destination, bufferSize);
+    else decompressEntry(header, destination, bufferSize);
 }
 
-void CZipArchive::extractFile(std::size_t index, const std::string& path, std::size_t bufferSize)
-{
+void CZipArchive::extractFile(std::size_t index, const std::string& path, std::size_t bufferSize) {
     requireMode(openReadOnly);
     const CZipFileHeader& header = m_centralDir.at(index);
     checkDeclaredSizes(header);
-    if (header.uncompressedSize > inflateAllowance(header))
-        refuseInflation(header);
+    if (header.uncompressedSize > inflateAllowance(header)) refuseInflation(header);
     CZipFile file(path, CZipFile::Mode::create);
     try {
         extractFile(index, file, bufferSize);
@@ -207,8 +177,7 @@ void CZipArchive::extractFile(std::size_t index, const std::string& path, std::s
     }
 }
 
-void CZipArchive::copyStored(const CZipFileHeader& header, CZipAbstractFile& destination, std::size_t bufferSize)
-{
+void CZipArchive::copyStored(const CZipFileHeader& header, CZipAbstractFile& destination, std::size_t bufferSize) {
     std::vector<unsigned char> buffer(bufferSize);
     std::uint32_t crc = 0;
     std::uint64_t remaining = header.compressedSize;
@@ -219,16 +188,12 @@ void CZipArchive::copyStored(const CZipFileHeader& header, CZipAbstractFile& des
         destination.write(buffer.data(), chunk);
         remaining -= chunk;
     }
-    if (crc != header.crc32)
-        throw CZipException(CZipException::badCrc, m_storage->filePath());
+    if (crc != header.crc32) throw CZipException(CZipException::badCrc, m_storage->filePath());
 }
 
-void CZipArchive::decompressEntry(const CZipFileHeader& header, CZipAbstractFile& destination,
-                                  std::size_t bufferSize)
-{
+void CZipArchive::decompressEntry(const CZipFileHeader& header, CZipAbstractFile& destination, std::size_t bufferSize) {
     std::unique_ptr<CZipCompressor> codec = CZipCompressor::forMethod(header.method);
-    if (!codec)
-        throw CZipException(CZipException::badZipFile);
+    if (!codec) throw CZipException(CZipException::badZipFile);
     codec->beginDecompression();
 
     std::vector<unsigned char> input(bufferSize);
@@ -254,21 +219,18 @@ void CZipArchive::decompressEntry(const CZipFileHeader& header, CZipAbstractFile
         if (step.produced > 0) {
             // The header's size is a hard ceiling: data that inflates beyond
             // it is damaged or hostile, and is not written anywhere.
-            if (step.produced > allowance - written)
-                refuseInflation(header);
+            if (step.produced > allowance - written) refuseInflation(header);
             if (step.produced > header.uncompressedSize - written)
                 throw CZipException(CZipException::badZipFile, m_storage->filePath());
             crc = updateCrc(crc, output.data(), step.produced);
             destination.write(output.data(), step.produced);
             written += step.produced;
         }
-        if (step.finished)
-            break;
+        if (step.finished) break;
         if (step.consumed == 0 && step.produced == 0) {
             if (inputStart == inputEnd && unread == 0)
                 throw CZipException(codec->truncatedDataCode(), m_storage->filePath());
-            if (inputStart != inputEnd)
-                throw CZipException(CZipException::internalError);   // a codec that stalls
+            if (inputStart != inputEnd) throw CZipException(CZipException::internalError);  // a codec that stalls
         }
     }
     // Data that ends short of the declared size does not match its header.
@@ -277,8 +239,7 @@ void CZipArchive::decompressEntry(const CZipFileHeader& header, CZipAbstractFile
 }
 
 void CZipArchive::addNewFile(const std::string& sourcePath, const std::wstring& nameInZip, int level, int options,
-                             std::size_t bufferSize)
-{
+                             std::size_t bufferSize) {
     requireMode(create);
     CZipFile source(sourcePath, CZipFile::Mode::readOnly);
     addNewFile(source, nameInZip, level, options, bufferSize);
@@ -289,22 +250,21 @@ void CZipArchive::addNewFile(const std::string& sourcePath, const std::wstring& 
 class CZipArchive::EntryWriter {
 public:
     EntryWriter(CZipAbstractFile& storage, CZipFileHeader header, int level, std::size_t bufferSize)
-        : m_storage(storage), m_header(std::move(header)), m_codec(CZipCompressor::forMethod(m_header.method)),
-          m_output(m_codec ? bufferSize : 0)
-    {
+        : m_storage(storage),
+          m_header(std::move(header)),
+          m_codec(CZipCompressor::forMethod(m_header.method)),
+          m_output(m_codec ? bufferSize : 0) {
         m_start = m_storage.position();
         m_header.localHeaderOffset = m_start;
         m_reserveZip64 = m_header.uncompressedSize >= CZipFileHeader::max32 - zip64Margin;
         const std::string local = m_header.localRecord(m_reserveZip64);
         m_storage.write(local.data(), local.size());
-        if (m_codec)
-            m_codec->beginCompression(level);
+        if (m_codec) m_codec->beginCompression(level);
     }
 
     std::uint64_t start() const { return m_start; }
 
-    void write(const unsigned char* data, std::size_t size)
-    {
+    void write(const unsigned char* data, std::size_t size) {
         m_crc = updateCrc(m_crc, data, size);
         m_read += size;
         if (!m_codec) {
@@ -321,8 +281,7 @@ public:
         }
     }
 
-    CZipFileHeader finish(const std::string& sourceName)
-    {
+    CZipFileHeader finish(const std::string& sourceName) {
         if (m_codec) {
             for (bool finished = false; !finished;) {
                 const CZipCompressor::Progress step =
@@ -358,8 +317,7 @@ public:
     }
 
 private:
-    void emit(std::size_t produced)
-    {
+    void emit(std::size_t produced) {
         m_storage.write(m_output.data(), produced);
         m_written += produced;
     }
@@ -377,17 +335,13 @@ private:
 
 CZipArchive::CZipArchive() = default;
 
-CZipFileHeader CZipArchive::newHeader(const std::wstring& nameInZip) const
-{
+CZipFileHeader CZipArchive::newHeader(const std::wstring& nameInZip) const {
     requireMode(create);
-    if (m_openEntry)
-        throw CZipException(CZipException::internalError);
-    if (nameInZip.empty())
-        throw CZipException(EINVAL);
+    if (m_openEntry) throw CZipException(CZipException::internalError);
+    if (nameInZip.empty()) throw CZipException(EINVAL);
     CZipFileHeader header;
     header.setFileName(nameInZip);
-    if (header.rawFileName().size() > 0xFFFF)
-        throw CZipException(CZipException::tooLongData);
+    if (header.rawFileName().size() > 0xFFFF) throw CZipException(CZipException::tooLongData);
     header.setTime(std::time(nullptr));
     header.method = CZipFileHeader::deflated;
     header.versionNeeded = 20;
@@ -395,8 +349,7 @@ CZipFileHeader CZipArchive::newHeader(const std::wstring& nameInZip) const
 }
 
 void CZipArchive::addNewFile(CZipAbstractFile& source, const std::wstring& nameInZip, int level, int options,
-                             std::size_t bufferSize)
-{
+                             std::size_t bufferSize) {
     CZipFileHeader header = newHeader(nameInZip);
     const std::uint64_t sourceSize = source.length();
     if ((options & storeSmallEntries) != 0 && sourceSize < smallEntrySize) {
@@ -404,8 +357,7 @@ void CZipArchive::addNewFile(CZipAbstractFile& source, const std::wstring& nameI
         header.versionNeeded = 10;
     }
     header.uncompressedSize = sourceSize;
-    if (bufferSize == 0)
-        bufferSize = defaultTransferBufferSize;
+    if (bufferSize == 0) bufferSize = defaultTransferBufferSize;
 
     m_storage->seekToEnd();
     const std::uint64_t start = m_storage->position();
@@ -416,8 +368,7 @@ void CZipArchive::addNewFile(CZipAbstractFile& source, const std::wstring& nameI
         for (;;) {
             const std::size_t chunk = source.read(input.data(), bufferSize);
             entry.write(input.data(), chunk);
-            if (chunk < bufferSize)
-                break;
+            if (chunk < bufferSize) break;
         }
         m_centralDir.add(entry.finish(source.filePath()));
     } catch (...) {
@@ -431,17 +382,14 @@ void CZipArchive::addNewFile(CZipAbstractFile& source, const std::wstring& nameI
     }
 }
 
-void CZipArchive::openNewFile(const std::wstring& nameInZip, int level)
-{
+void CZipArchive::openNewFile(const std::wstring& nameInZip, int level) {
     CZipFileHeader header = newHeader(nameInZip);
     m_storage->seekToEnd();
     m_openEntry = std::make_unique<EntryWriter>(*m_storage, std::move(header), level, defaultTransferBufferSize);
 }
 
-void CZipArchive::writeNewFile(const void* data, std::size_t size)
-{
-    if (!m_openEntry)
-        throw CZipException(CZipException::internalError);
+void CZipArchive::writeNewFile(const void* data, std::size_t size) {
+    if (!m_openEntry) throw CZipException(CZipException::internalError);
     try {
         m_openEntry->write(static_cast<const unsigned char*>(data), size);
     } catch (...) {
@@ -450,10 +398,8 @@ void CZipArchive::writeNewFile(const void* data, std::size_t size)
     }
 }
 
-void CZipArchive::closeNewFile()
-{
-    if (!m_openEntry)
-        throw CZipException(CZipException::internalError);
+void CZipArchive::closeNewFile() {
+    if (!m_openEntry) throw CZipException(CZipException::internalError);
     try {
         m_centralDir.add(m_openEntry->finish(std::string()));
         m_openEntry.reset();
@@ -463,10 +409,8 @@ void CZipArchive::closeNewFile()
     }
 }
 
-void CZipArchive::abandonNewFile() noexcept
-{
-    if (!m_openEntry)
-        return;
+void CZipArchive::abandonNewFile() noexcept {
+    if (!m_openEntry) return;
     const std::uint64_t start = m_openEntry->start();
     m_openEntry.reset();
     try {
@@ -477,4 +421,4 @@ void CZipArchive::abandonNewFile() noexcept
     }
 }
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -61,8 +61,7 @@ public:
     void extractFile(std::size_t index, CZipAbstractFile& destination,
                      std::size_t bufferSize = defaultTransferBufferSize);
     // Decompresses one entry into a new disk file at path.
-    void extractFile(std::size_t index, const std::string& path,
-                     std::size_t bufferSize = defaultTransferBufferSize);
+    void extractFile(std::size_t index, const std::string& path, std::size_t bufferSize = defaultTransferBufferSize);
 
     // Adds the whole of source as a new entry. level -1 is the compressor's
     // default. A failed add leaves the archive as it was before the call.
@@ -99,4 +98,4 @@ private:
     std::uint64_t m_maxInflateRatio = 0;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -15,8 +15,7 @@ public:
     ZipBuffer(unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
     ZipBuffer(ZipBuffer&& other) noexcept
         : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
-    ZipBuffer& operator=(ZipBuffer&& other) noexcept
-    {
+    ZipBuffer& operator=(ZipBuffer&& other) noexcept {
         if (this != &other) {
             std::free(m_data);
             m_data = std::exchange(other.m_data, nullptr);
@@ -33,8 +32,7 @@ public:
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 
-    unsigned char* release()
-    {
+    unsigned char* release() {
         m_size = 0;
         return std::exchange(m_data, nullptr);
     }
@@ -44,4 +42,4 @@ private:
     std::size_t m_size = 0;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

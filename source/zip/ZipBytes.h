@@ -17,8 +17,7 @@ public:
     std::uint16_t u16() { return static_cast<std::uint16_t>(take(2)); }
     std::uint32_t u32() { return static_cast<std::uint32_t>(take(4)); }
     std::uint64_t u64() { return take(8); }
-    const unsigned char* bytes(std::size_t count)
-    {
+    const unsigned char* bytes(std::size_t count) {
         require(count);
         const unsigned char* start = m_data + m_offset;
         m_offset += count;
@@ -29,17 +28,13 @@ public:
     std::size_t remaining() const { return m_size - m_offset; }
 
 private:
-    void require(std::size_t count) const
-    {
-        if (count > m_size - m_offset)
-            throw CZipException(CZipException::badZipFile);
+    void require(std::size_t count) const {
+        if (count > m_size - m_offset) throw CZipException(CZipException::badZipFile);
     }
-    std::uint64_t take(std::size_t count)
-    {
+    std::uint64_t take(std::size_t count) {
         require(count);
         std::uint64_t value = 0;
-        for (std::size_t i = count; i-- > 0;)
-            value = (value << 8) | m_data[m_offset + i];
+        for (std::size_t i = count; i-- > 0;) value = (value << 8) | m_data[m_offset + i];
         m_offset += count;
         return value;
     }
@@ -59,13 +54,11 @@ public:
     std::size_t size() const { return m_out.size(); }
 
 private:
-    void put(std::uint64_t value, std::size_t count)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            m_out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    void put(std::uint64_t value, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) m_out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     }
 
     std::string m_out;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

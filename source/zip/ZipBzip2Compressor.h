@@ -14,18 +14,18 @@ public:
     ~CZipBzip2Compressor() override { end(); }
 
     void beginCompression(int level) override;
-    Progress compress(const unsigned char* input, std::size_t inputSize,
-                      unsigned char* output, std::size_t outputSize, bool lastInput) override;
+    Progress compress(const unsigned char* input, std::size_t inputSize, unsigned char* output, std::size_t outputSize,
+                      bool lastInput) override;
     void beginDecompression() override;
-    Progress decompress(const unsigned char* input, std::size_t inputSize,
-                        unsigned char* output, std::size_t outputSize) override;
+    Progress decompress(const unsigned char* input, std::size_t inputSize, unsigned char* output,
+                        std::size_t outputSize) override;
     int truncatedDataCode() const override;
 
 private:
     void end();
 
-    bz_stream m_stream {};
+    bz_stream m_stream{};
     bool m_active = false;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

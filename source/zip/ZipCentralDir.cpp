@@ -13,27 +13,23 @@ namespace {
 // The end record may be followed by a comment of at most 0xFFFF bytes.
 constexpr std::size_t maxEndSearch = CZipCentralDir::endFixedSize + 0xFFFF;
 
-bool hasSignature(const unsigned char* data, std::uint32_t signature)
-{
+bool hasSignature(const unsigned char* data, std::uint32_t signature) {
     return data[0] == (signature & 0xFF) && data[1] == ((signature >> 8) & 0xFF) &&
            data[2] == ((signature >> 16) & 0xFF) && data[3] == (signature >> 24);
 }
 
-bool startsLikeArchive(CZipAbstractFile& storage)
-{
+bool startsLikeArchive(CZipAbstractFile& storage) {
     unsigned char head[4] = {};
     storage.seek(0);
-    if (storage.read(head, sizeof head) != sizeof head)
-        return false;
+    if (storage.read(head, sizeof head) != sizeof head) return false;
     return hasSignature(head, CZipFileHeader::localSignature) ||
            hasSignature(head, CZipFileHeader::dataDescriptorSignature) ||
            hasSignature(head, CZipFileHeader::centralSignature);
 }
 
-} // namespace
+}  // namespace
 
-void CZipCentralDir::clear()
-{
+void CZipCentralDir::clear() {
     m_headers.clear();
     m_bytesBeforeZip = 0;
     m_centralDirOffset = 0;
@@ -41,20 +37,16 @@ void CZipCentralDir::clear()
     m_comment.clear();
 }
 
-const CZipFileHeader& CZipCentralDir::at(std::size_t index) const
-{
-    if (index >= m_headers.size())
-        throw CZipException(CZipException::noBounds);
+const CZipFileHeader& CZipCentralDir::at(std::size_t index) const {
+    if (index >= m_headers.size()) throw CZipException(CZipException::noBounds);
     return m_headers[index];
 }
 
-std::size_t CZipCentralDir::find(const std::wstring& name, bool caseSensitive) const
-{
+std::size_t CZipCentralDir::find(const std::wstring& name, bool caseSensitive) const {
     for (std::size_t i = 0; i < m_headers.size(); ++i) {
         const std::wstring& candidate = m_headers[i].fileName();
         if (caseSensitive) {
-            if (candidate == name)
-                return i;
+            if (candidate == name) return i;
         } else if (candidate.size() == name.size() &&
                    std::equal(candidate.begin(), candidate.end(), name.begin(),
                               [](wchar_t a, wchar_t b) { return asciiLower(a) == asciiLower(b); })) {
@@ -64,8 +56,7 @@ std::size_t CZipCentralDir::find(const std::wstring& name, bool caseSensitive) c
     return npos;
 }
 
-CZipCentralDir::EndRecord CZipCentralDir::locateEndRecord(CZipAbstractFile& storage)
-{
+CZipCentralDir::EndRecord CZipCentralDir::locateEndRecord(CZipAbstractFile& storage) {
     const std::uint64_t length = storage.length();
     const auto tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(length, maxEndSearch));
     std::vector<unsigned char> tail(tailSize);
@@ -74,54 +65,46 @@ CZipCentralDir::EndRecord CZipCentralDir::locateEndRecord(CZipAbstractFile& stor
         storage.readExactly(tail.data(), tailSize, CZipException::badZipFile);
     }
     for (std::size_t pos = tailSize >= endFixedSize ? tailSize - endFixedSize + 1 : 0; pos-- > 0;) {
-        if (!hasSignature(tail.data() + pos, endSignature))
-            continue;
+        if (!hasSignature(tail.data() + pos, endSignature)) continue;
         ZipFieldReader record(tail.data() + pos + 4, endFixedSize - 4);
         EndRecord end;
         end.position = length - tailSize + pos;
         end.diskNumber = record.u16();
         end.centralDirDisk = record.u16();
-        record.skip(2);   // entries on this disk
+        record.skip(2);  // entries on this disk
         end.entryCount = record.u16();
         end.size = record.u32();
         end.offset = record.u32();
         const std::uint16_t commentLength = record.u16();
         // A stray signature inside the comment would claim more bytes than remain.
-        if (commentLength > tailSize - pos - endFixedSize)
-            continue;
+        if (commentLength > tailSize - pos - endFixedSize) continue;
         m_comment.assign(reinterpret_cast<const char*>(tail.data() + pos + endFixedSize), commentLength);
         return end;
     }
-    if (length > 0 && startsLikeArchive(storage))
-        throw CZipException(CZipException::cdirNotFound, storage.filePath());
+    if (length > 0 && startsLikeArchive(storage)) throw CZipException(CZipException::cdirNotFound, storage.filePath());
     throw CZipException(CZipException::badZipFile, storage.filePath());
 }
 
-void CZipCentralDir::readZip64EndRecord(CZipAbstractFile& storage, EndRecord& end)
-{
-    if (end.position < zip64LocatorSize)
-        return;
+void CZipCentralDir::readZip64EndRecord(CZipAbstractFile& storage, EndRecord& end) {
+    if (end.position < zip64LocatorSize) return;
     unsigned char locator[zip64LocatorSize];
     storage.seek(end.position - zip64LocatorSize);
     storage.readExactly(locator, sizeof locator, CZipException::badZipFile);
-    if (!hasSignature(locator, zip64LocatorSignature))
-        return;
+    if (!hasSignature(locator, zip64LocatorSignature)) return;
     // The directory's own last bytes (an entry name or comment) can spell the signature. A
     // classic record whose fields all fit and whose directory ends right at it has no Zip64
     // record in between.
     const bool saturated =
         end.entryCount == 0xFFFF || end.size == CZipFileHeader::max32 || end.offset == CZipFileHeader::max32;
-    if (!saturated && end.offset + end.size == end.position)
-        return;
+    if (!saturated && end.offset + end.size == end.position) return;
     ZipFieldReader fields(locator + 4, sizeof locator - 4);
-    fields.skip(4);   // disk holding the Zip64 end record
+    fields.skip(4);  // disk holding the Zip64 end record
     const std::uint64_t recordOffset = fields.u64();
     const std::uint64_t locatorPosition = end.position - zip64LocatorSize;
 
     unsigned char record[zip64EndFixedSize];
     auto recordAt = [&](std::uint64_t position) {
-        if (position > locatorPosition || locatorPosition - position < zip64EndFixedSize)
-            return false;
+        if (position > locatorPosition || locatorPosition - position < zip64EndFixedSize) return false;
         storage.seek(position);
         storage.readExactly(record, sizeof record, CZipException::badZipFile);
         return hasSignature(record, zip64EndSignature);
@@ -133,19 +116,18 @@ void CZipCentralDir::readZip64EndRecord(CZipAbstractFile& storage, EndRecord& en
         throw CZipException(CZipException::noZip64, storage.filePath());
     }
     ZipFieldReader zip64(record + 4, sizeof record - 4);
-    zip64.skip(8 + 2 + 2);   // record size, versions
+    zip64.skip(8 + 2 + 2);  // record size, versions
     end.diskNumber = zip64.u32();
     end.centralDirDisk = zip64.u32();
-    zip64.skip(8);           // entries on this disk
+    zip64.skip(8);  // entries on this disk
     end.entryCount = zip64.u64();
     end.size = zip64.u64();
     end.offset = zip64.u64();
-    end.position = recordOffset;   // the central directory ends here
+    end.position = recordOffset;  // the central directory ends here
     m_zip64 = true;
 }
 
-void CZipCentralDir::read(CZipAbstractFile& storage)
-{
+void CZipCentralDir::read(CZipAbstractFile& storage) {
     clear();
     EndRecord end = locateEndRecord(storage);
     readZip64EndRecord(storage, end);
@@ -159,8 +141,7 @@ void CZipCentralDir::read(CZipAbstractFile& storage)
     if (prefix != 0 && end.size > 0) {
         unsigned char signature[4] = {};
         storage.seek(end.offset + prefix);
-        if (storage.read(signature, 4) != 4 || !hasSignature(signature, CZipFileHeader::centralSignature))
-            prefix = 0;
+        if (storage.read(signature, 4) != 4 || !hasSignature(signature, CZipFileHeader::centralSignature)) prefix = 0;
     }
     m_bytesBeforeZip = prefix;
     m_centralDirOffset = end.offset;
@@ -181,16 +162,13 @@ void CZipCentralDir::read(CZipAbstractFile& storage)
     }
 }
 
-void CZipCentralDir::parseHeaders(const std::vector<unsigned char>& records, std::uint64_t entryCount)
-{
+void CZipCentralDir::parseHeaders(const std::vector<unsigned char>& records, std::uint64_t entryCount) {
     ZipFieldReader reader(records.data(), records.size());
     m_headers.reserve(static_cast<std::size_t>(entryCount));
-    for (std::uint64_t i = 0; i < entryCount; ++i)
-        m_headers.push_back(CZipFileHeader::readCentral(reader));
+    for (std::uint64_t i = 0; i < entryCount; ++i) m_headers.push_back(CZipFileHeader::readCentral(reader));
 }
 
-void CZipCentralDir::rejectOverlappingEntries() const
-{
+void CZipCentralDir::rejectOverlappingEntries() const {
     // Entries that share or overlap their data let a small archive expand
     // without bound; sound archives never do it.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
@@ -204,12 +182,10 @@ void CZipCentralDir::rejectOverlappingEntries() const
     }
     std::sort(spans.begin(), spans.end());
     for (std::size_t i = 1; i < spans.size(); ++i)
-        if (spans[i].first < spans[i - 1].second)
-            throw CZipException(CZipException::badZipFile);
+        if (spans[i].first < spans[i - 1].second) throw CZipException(CZipException::badZipFile);
 }
 
-void CZipCentralDir::write(CZipAbstractFile& storage) const
-{
+void CZipCentralDir::write(CZipAbstractFile& storage) const {
     const std::uint64_t offset = storage.position();
     std::uint64_t size = 0;
     for (const CZipFileHeader& header : m_headers) {
@@ -224,7 +200,7 @@ void CZipCentralDir::write(CZipAbstractFile& storage) const
         const std::uint64_t zip64EndOffset = offset + size;
         out.u32(zip64EndSignature);
         out.u64(zip64EndFixedSize - 12);
-        out.u16(0x032D);   // made by Unix, format 4.5
+        out.u16(0x032D);  // made by Unix, format 4.5
         out.u16(45);
         out.u32(0);
         out.u32(0);
@@ -249,4 +225,4 @@ void CZipCentralDir::write(CZipAbstractFile& storage) const
     storage.write(out.data().data(), out.size());
 }
 
-} // namespace quire::zip
+}  // namespace quire::zip

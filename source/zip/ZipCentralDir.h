@@ -50,7 +50,7 @@ public:
 
 private:
     struct EndRecord {
-        std::uint64_t position = 0;       // where it was found in the storage
+        std::uint64_t position = 0;  // where it was found in the storage
         std::uint64_t entryCount = 0;
         std::uint64_t size = 0;
         std::uint64_t offset = 0;
@@ -70,4 +70,4 @@ private:
     std::string m_comment;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

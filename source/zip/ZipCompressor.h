@@ -22,12 +22,12 @@ public:
     virtual void beginCompression(int level) = 0;
     // With lastInput, the stream is finished once all input is consumed and
     // the call reports finished.
-    virtual Progress compress(const unsigned char* input, std::size_t inputSize,
-                              unsigned char* output, std::size_t outputSize, bool lastInput) = 0;
+    virtual Progress compress(const unsigned char* input, std::size_t inputSize, unsigned char* output,
+                              std::size_t outputSize, bool lastInput) = 0;
 
     virtual void beginDecompression() = 0;
-    virtual Progress decompress(const unsigned char* input, std::size_t inputSize,
-                                unsigned char* output, std::size_t outputSize) = 0;
+    virtual Progress decompress(const unsigned char* input, std::size_t inputSize, unsigned char* output,
+                                std::size_t outputSize) = 0;
     // The error code for compressed data that ends before its stream does.
     virtual int truncatedDataCode() const = 0;
 
@@ -41,4 +41,4 @@ protected:
     CZipCompressor& operator=(const CZipCompressor&) = delete;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -13,11 +13,11 @@ public:
     ~CZipDeflateCompressor() override { end(); }
 
     void beginCompression(int level) override;
-    Progress compress(const unsigned char* input, std::size_t inputSize,
-                      unsigned char* output, std::size_t outputSize, bool lastInput) override;
+    Progress compress(const unsigned char* input, std::size_t inputSize, unsigned char* output, std::size_t outputSize,
+                      bool lastInput) override;
     void beginDecompression() override;
-    Progress decompress(const unsigned char* input, std::size_t inputSize,
-                        unsigned char* output, std::size_t outputSize) override;
+    Progress decompress(const unsigned char* input, std::size_t inputSize, unsigned char* output,
+                        std::size_t outputSize) override;
     int truncatedDataCode() const override;
 
 private:
@@ -26,8 +26,8 @@ private:
     void setBuffers(const unsigned char* input, std::size_t inputSize, unsigned char* output, std::size_t outputSize);
     Progress progressSince(std::size_t inputSize, std::size_t outputSize, bool finished) const;
 
-    z_stream m_stream {};
+    z_stream m_stream{};
     State m_state = State::idle;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -84,4 +84,4 @@ private:
     std::string m_message;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -38,4 +38,4 @@ private:
     std::string m_path;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

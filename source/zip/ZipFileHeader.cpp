@@ -10,13 +10,11 @@ namespace {
 
 constexpr std::uint16_t zip64Version = 45;
 
-} // namespace
+}  // namespace
 
-CZipFileHeader CZipFileHeader::readCentral(ZipFieldReader& record)
-{
+CZipFileHeader CZipFileHeader::readCentral(ZipFieldReader& record) {
     CZipFileHeader header;
-    if (record.u32() != centralSignature)
-        throw CZipException(CZipException::badZipFile);
+    if (record.u32() != centralSignature) throw CZipException(CZipException::badZipFile);
     header.versionMadeBy = record.u16();
     header.versionNeeded = record.u16();
     header.m_flags = record.u16();
@@ -44,50 +42,38 @@ CZipFileHeader CZipFileHeader::readCentral(ZipFieldReader& record)
     return header;
 }
 
-void CZipFileHeader::readZip64Extra()
-{
+void CZipFileHeader::readZip64Extra() {
     const auto* data = reinterpret_cast<const unsigned char*>(centralExtra.data());
     ZipFieldReader extra(data, centralExtra.size());
     // Some writers pad the extra field; a block that overruns ends the scan.
     while (extra.remaining() >= 4) {
         const std::uint16_t tag = extra.u16();
         const std::uint16_t size = extra.u16();
-        if (size > extra.remaining())
-            return;
+        if (size > extra.remaining()) return;
         ZipFieldReader block(extra.bytes(size), size);
-        if (tag != zip64ExtraTag)
-            continue;
+        if (tag != zip64ExtraTag) continue;
         // Only the fields whose 32-bit value is saturated are present, in this order.
-        if (uncompressedSize == max32 && block.remaining() >= 8)
-            uncompressedSize = block.u64();
-        if (compressedSize == max32 && block.remaining() >= 8)
-            compressedSize = block.u64();
-        if (localHeaderOffset == max32 && block.remaining() >= 8)
-            localHeaderOffset = block.u64();
-        if (diskStart == 0xFFFF && block.remaining() >= 4)
-            diskStart = block.u32();
+        if (uncompressedSize == max32 && block.remaining() >= 8) uncompressedSize = block.u64();
+        if (compressedSize == max32 && block.remaining() >= 8) compressedSize = block.u64();
+        if (localHeaderOffset == max32 && block.remaining() >= 8) localHeaderOffset = block.u64();
+        if (diskStart == 0xFFFF && block.remaining() >= 4) diskStart = block.u32();
         return;
     }
 }
 
-void CZipFileHeader::setFileName(const std::wstring& name)
-{
+void CZipFileHeader::setFileName(const std::wstring& name) {
     m_fileName = name;
     m_rawName = toUtf8(name);
-    if (isAscii(m_rawName))
-        m_flags = static_cast<std::uint16_t>(m_flags & ~utf8Name);
-    else
-        m_flags = static_cast<std::uint16_t>(m_flags | utf8Name);
+    if (isAscii(m_rawName)) m_flags = static_cast<std::uint16_t>(m_flags & ~utf8Name);
+    else m_flags = static_cast<std::uint16_t>(m_flags | utf8Name);
 }
 
-bool CZipFileHeader::isDirectory() const
-{
+bool CZipFileHeader::isDirectory() const {
     return !m_rawName.empty() && (m_rawName.back() == '/' || m_rawName.back() == '\\');
 }
 
-std::time_t CZipFileHeader::time() const
-{
-    std::tm when {};
+std::time_t CZipFileHeader::time() const {
+    std::tm when{};
     when.tm_year = ((dosDate >> 9) & 0x7F) + 80;
     when.tm_mon = ((dosDate >> 5) & 0x0F) - 1;
     when.tm_mday = dosDate & 0x1F;
@@ -98,9 +84,8 @@ std::time_t CZipFileHeader::time() const
     return std::mktime(&when);
 }
 
-void CZipFileHeader::setTime(std::time_t when)
-{
-    std::tm local {};
+void CZipFileHeader::setTime(std::time_t when) {
+    std::tm local{};
     if (!localtime_r(&when, &local) || local.tm_year < 80 || local.tm_year > 207) {
         dosDate = 0x21;
         dosTime = 0;
@@ -110,8 +95,7 @@ void CZipFileHeader::setTime(std::time_t when)
     dosTime = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
-std::string CZipFileHeader::localRecord(bool reserveZip64) const
-{
+std::string CZipFileHeader::localRecord(bool reserveZip64) const {
     ZipFieldWriter out;
     out.u32(localSignature);
     out.u16(reserveZip64 ? zip64Version : versionNeeded);
@@ -134,18 +118,14 @@ std::string CZipFileHeader::localRecord(bool reserveZip64) const
     return out.data();
 }
 
-std::string CZipFileHeader::centralRecord() const
-{
+std::string CZipFileHeader::centralRecord() const {
     const bool bigUncompressed = uncompressedSize >= max32;
     const bool bigCompressed = compressedSize >= max32;
     const bool bigOffset = localHeaderOffset >= max32;
     ZipFieldWriter zip64;
-    if (bigUncompressed)
-        zip64.u64(uncompressedSize);
-    if (bigCompressed)
-        zip64.u64(compressedSize);
-    if (bigOffset)
-        zip64.u64(localHeaderOffset);
+    if (bigUncompressed) zip64.u64(uncompressedSize);
+    if (bigCompressed) zip64.u64(compressedSize);
+    if (bigOffset) zip64.u64(localHeaderOffset);
     const bool needsZip64 = zip64.size() > 0;
     const std::size_t extraSize = centralExtra.size() + (needsZip64 ? 4 + zip64.size() : 0);
     if (m_rawName.size() > 0xFFFF || extraSize > 0xFFFF || comment.size() > 0xFFFF)
@@ -180,4 +160,4 @@ std::string CZipFileHeader::centralRecord() const
     return out.data();
 }
 
-} // namespace quire::zip
+}  // namespace quire::zip

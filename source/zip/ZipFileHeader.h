@@ -53,19 +53,19 @@ public:
     std::time_t time() const;
     void setTime(std::time_t when);
 
-    std::uint16_t versionMadeBy = 0x031E;   // Unix, format 3.0
+    std::uint16_t versionMadeBy = 0x031E;  // Unix, format 3.0
     std::uint16_t versionNeeded = 20;
     std::uint16_t flags() const { return m_flags; }
     std::uint16_t method = deflated;
     std::uint16_t dosTime = 0;
-    std::uint16_t dosDate = 0x21;            // 1980-01-01
+    std::uint16_t dosDate = 0x21;  // 1980-01-01
     std::uint32_t crc32 = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
     std::uint64_t localHeaderOffset = 0;
     std::uint32_t diskStart = 0;
     std::uint16_t internalAttributes = 0;
-    std::uint32_t externalAttributes = 0100644u << 16;   // regular file, rw-r--r--
+    std::uint32_t externalAttributes = 0100644u << 16;  // regular file, rw-r--r--
     std::string centralExtra;
     std::string comment;
 
@@ -77,4 +77,4 @@ private:
     std::uint16_t m_flags = 0;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -14,12 +14,12 @@ constexpr std::uint64_t deflateRatioAllowance = 4096;
 // Entries that inflate to no more than this are not held to an inflation ratio set by the
 // caller: small entries of repeated text compress far better than large ones and cost
 // little memory.
-constexpr std::uint64_t inflateRatioExemptSize = std::uint64_t(1) << 20;   // 1 MiB
+constexpr std::uint64_t inflateRatioExemptSize = std::uint64_t(1) << 20;  // 1 MiB
 
 // Default ceiling for one entry extracted into memory.
-constexpr std::uint64_t defaultMaxMemoryEntrySize = std::uint64_t(1) << 30;   // 1 GiB
+constexpr std::uint64_t defaultMaxMemoryEntrySize = std::uint64_t(1) << 30;  // 1 GiB
 
 // Transfer buffer between storage and codec.
 constexpr std::size_t defaultTransferBufferSize = 0x10000;
 
-} // namespace quire::zip
+}  // namespace quire::zip

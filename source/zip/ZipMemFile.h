@@ -51,4 +51,4 @@ private:
     bool m_readOnly = false;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -11,4 +11,4 @@ std::wstring decodeEntryName(const std::string& raw, bool flaggedUtf8);
 bool isValidUtf8(const std::string& text);
 bool isAscii(const std::string& text);
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -78,11 +78,12 @@ public:
 
 private:
     std::size_t checkedMemorySize(std::size_t index) const;
-    template <class Container> Container extractInto(std::size_t index);
+    template <class Container>
+    Container extractInto(std::size_t index);
 
     CZipArchive m_archive;
     CZipMemFile m_memFile;
     std::uint64_t m_maxEntrySize = defaultMaxMemoryEntrySize;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

@@ -58,4 +58,4 @@ private:
     bool m_inMemory = false;
 };
 
-} // namespace quire::zip
+}  // namespace quire::zip

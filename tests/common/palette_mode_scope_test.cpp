@@ -14,8 +14,7 @@ struct Pair {
     Create to;
 };
 
-TEST(PaletteModeScope, CopiesKeepColoursAndEveryBooksMode)
-{
+TEST(PaletteModeScope, CopiesKeepColoursAndEveryBooksMode) {
     const Pair pairs[] = {{"binary books", qrCreateBookCW, qrCreateBookCW},
                           {"Open XML books", qrCreateXMLBookCW, qrCreateXMLBookCW}};
     for (const Pair& pair : pairs) {

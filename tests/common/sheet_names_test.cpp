@@ -27,8 +27,7 @@ protected:
 
 const std::wstring k33 = L"abcdefghijklmnopqrstuvwxyz0123456";
 
-TEST_P(SheetNames, NewSheets)
-{
+TEST_P(SheetNames, NewSheets) {
     EXPECT_EQ(add(nullptr), nullptr);
     EXPECT_EQ(message(), "sheet name can't be 0");
 
@@ -57,15 +56,14 @@ TEST_P(SheetNames, NewSheets)
     EXPECT_EQ(nameOf(beforePair), std::wstring(30, L'x'));
 }
 
-TEST_P(SheetNames, RenamedSheets)
-{
+TEST_P(SheetNames, RenamedSheets) {
     SheetHandle first = add(L"First");
     SheetHandle second = add(L"Second");
     qrSheetSetNameW(first, nullptr);
     EXPECT_EQ(message(), "incorrect sheet name");
     EXPECT_EQ(nameOf(first), L"First");
 
-    qrSheetSetNameW(first, L"FIRST");   // its own name in other letters
+    qrSheetSetNameW(first, L"FIRST");  // its own name in other letters
     EXPECT_EQ(message(), "ok");
     EXPECT_EQ(nameOf(first), L"FIRST");
     qrSheetSetNameW(second, L"first");
@@ -77,19 +75,16 @@ TEST_P(SheetNames, RenamedSheets)
     EXPECT_EQ(nameOf(second), k33.substr(0, 31));
 }
 
-TEST_P(SheetNames, KeptThroughSaveAndLoad)
-{
+TEST_P(SheetNames, KeptThroughSaveAndLoad) {
     const std::wstring names[] = {L"Plain", L"\u00C9t\u00E9 \U0001F600", k33.substr(0, 31)};
-    for (const std::wstring& name : names)
-        ASSERT_NE(add(name.c_str()), nullptr) << message();
+    for (const std::wstring& name : names) ASSERT_NE(add(name.c_str()), nullptr) << message();
     const char* saved = nullptr;
     unsigned size = 0;
     ASSERT_TRUE(qrBookSaveRawW(book, &saved, &size)) << message();
     BookHandle again = GetParam().create();
     ASSERT_TRUE(qrBookLoadRawW(again, saved, size)) << qrBookErrorMessageW(again);
     ASSERT_EQ(qrBookSheetCountW(again), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(nameOf(qrBookGetSheetW(again, i)), names[i]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(nameOf(qrBookGetSheetW(again, i)), names[i]);
     qrBookReleaseW(again);
 }
 

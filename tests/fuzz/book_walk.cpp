@@ -14,18 +14,14 @@ namespace {
 // Keeps the compiler from dropping reads whose results nothing uses.
 volatile size_t sink;
 
-void use(const wchar_t* text)
-{
-    if (text)
-        sink = sink + std::wcslen(text);
+void use(const wchar_t* text) {
+    if (text) sink = sink + std::wcslen(text);
 }
 
 void use(double value) { sink = sink + static_cast<size_t>(value == value); }
 
-void readFormat(BookHandle book, FormatHandle format)
-{
-    if (!format)
-        return;
+void readFormat(BookHandle book, FormatHandle format) {
+    if (!format) return;
     const int numFormat = qrFormatNumFormatW(format);
     use(qrBookCustomNumFormatW(book, numFormat));
     sink = sink + static_cast<size_t>(qrFormatAlignHW(format) + qrFormatBorderLeftColorW(format) +
@@ -36,34 +32,22 @@ void readFormat(BookHandle book, FormatHandle format)
     }
 }
 
-void readCell(BookHandle book, SheetHandle sheet, int row, int col)
-{
+void readCell(BookHandle book, SheetHandle sheet, int row, int col) {
     const int type = qrSheetCellTypeW(sheet, row, col);
-    if (type == CellTypeEmpty)
-        return;
+    if (type == CellTypeEmpty) return;
     FormatHandle format = nullptr;
     switch (type) {
-    case CellTypeNumber:
-        use(qrSheetReadNumW(sheet, row, col, &format));
-        sink = sink + static_cast<size_t>(qrSheetIsDateW(sheet, row, col));
-        break;
-    case CellTypeString:
-        use(qrSheetReadStrW(sheet, row, col, &format));
-        break;
-    case CellTypeBoolean:
-        sink = sink + static_cast<size_t>(qrSheetReadBoolW(sheet, row, col, &format));
-        break;
-    case CellTypeError:
-        sink = sink + static_cast<size_t>(qrSheetReadErrorW(sheet, row, col));
-        break;
-    case CellTypeBlank:
-        qrSheetReadBlankW(sheet, row, col, &format);
-        break;
-    default:
-        break;
+        case CellTypeNumber:
+            use(qrSheetReadNumW(sheet, row, col, &format));
+            sink = sink + static_cast<size_t>(qrSheetIsDateW(sheet, row, col));
+            break;
+        case CellTypeString: use(qrSheetReadStrW(sheet, row, col, &format)); break;
+        case CellTypeBoolean: sink = sink + static_cast<size_t>(qrSheetReadBoolW(sheet, row, col, &format)); break;
+        case CellTypeError: sink = sink + static_cast<size_t>(qrSheetReadErrorW(sheet, row, col)); break;
+        case CellTypeBlank: qrSheetReadBlankW(sheet, row, col, &format); break;
+        default: break;
     }
-    if (qrSheetIsFormulaW(sheet, row, col))
-        use(qrSheetReadFormulaW(sheet, row, col, &format));
+    if (qrSheetIsFormulaW(sheet, row, col)) use(qrSheetReadFormulaW(sheet, row, col, &format));
     readFormat(book, format);
     readFormat(book, qrSheetCellFormatW(sheet, row, col));
     use(qrSheetReadCommentW(sheet, row, col));
@@ -71,25 +55,19 @@ void readCell(BookHandle book, SheetHandle sheet, int row, int col)
     qrSheetGetMergeW(sheet, row, col, &r0, &r1, &c0, &c1);
 }
 
-void readSheetSettings(SheetHandle sheet)
-{
+void readSheetSettings(SheetHandle sheet) {
     int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
-    for (int i = 0, n = qrSheetMergeSizeW(sheet); i < n; ++i)
-        qrSheetMergeW(sheet, i, &a, &b, &c, &d);
+    for (int i = 0, n = qrSheetMergeSizeW(sheet); i < n; ++i) qrSheetMergeW(sheet, i, &a, &b, &c, &d);
     for (int i = 0, n = qrSheetPictureSizeW(sheet); i < n; ++i) {
         int g, h, k, l;
         qrSheetGetPictureW(sheet, i, &a, &b, &c, &d, &g, &h, &k, &l);
     }
-    for (int i = 0, n = qrSheetGetHorPageBreakSizeW(sheet); i < n; ++i)
-        qrSheetGetHorPageBreakW(sheet, i);
-    for (int i = 0, n = qrSheetGetVerPageBreakSizeW(sheet); i < n; ++i)
-        qrSheetGetVerPageBreakW(sheet, i);
+    for (int i = 0, n = qrSheetGetHorPageBreakSizeW(sheet); i < n; ++i) qrSheetGetHorPageBreakW(sheet, i);
+    for (int i = 0, n = qrSheetGetVerPageBreakSizeW(sheet); i < n; ++i) qrSheetGetVerPageBreakW(sheet, i);
     for (int i = 0, n = qrSheetNamedRangeSizeW(sheet); i < n; ++i)
         use(qrSheetNamedRangeW(sheet, i, &a, &b, &c, &d, &e, &f));
-    for (int i = 0, n = qrSheetTableSizeW(sheet); i < n; ++i)
-        use(qrSheetTableW(sheet, i, &a, &b, &c, &d, &e, &f));
-    for (int i = 0, n = qrSheetHyperlinkSizeW(sheet); i < n; ++i)
-        use(qrSheetHyperlinkW(sheet, i, &a, &b, &c, &d));
+    for (int i = 0, n = qrSheetTableSizeW(sheet); i < n; ++i) use(qrSheetTableW(sheet, i, &a, &b, &c, &d, &e, &f));
+    for (int i = 0, n = qrSheetHyperlinkSizeW(sheet); i < n; ++i) use(qrSheetHyperlinkW(sheet, i, &a, &b, &c, &d));
     use(qrSheetHeaderW(sheet));
     use(qrSheetFooterW(sheet));
     qrSheetSplitInfoW(sheet, &a, &b);
@@ -107,10 +85,8 @@ void readSheetSettings(SheetHandle sheet)
         qrAutoFilterGetSortW(filter, &a, &b);
         for (int i = 0, n = qrAutoFilterColumnSizeW(filter); i < n; ++i) {
             FilterColumnHandle column = qrAutoFilterColumnByIndexW(filter, i);
-            if (!column)
-                continue;
-            for (int k = 0, m = qrFilterColumnFilterSizeW(column); k < m; ++k)
-                use(qrFilterColumnFilterW(column, k));
+            if (!column) continue;
+            for (int k = 0, m = qrFilterColumnFilterSizeW(column); k < m; ++k) use(qrFilterColumnFilterW(column, k));
             double value;
             qrFilterColumnGetTop10W(column, &value, &a, &b);
             const wchar_t* v1 = nullptr;
@@ -122,13 +98,10 @@ void readSheetSettings(SheetHandle sheet)
 
 }  // namespace
 
-void readWholeBook(BookHandle book, size_t cellBudget)
-{
-    for (int i = 0, n = qrBookFormatSizeW(book); i < n; ++i)
-        readFormat(book, qrBookFormatW(book, i));
+void readWholeBook(BookHandle book, size_t cellBudget) {
+    for (int i = 0, n = qrBookFormatSizeW(book); i < n; ++i) readFormat(book, qrBookFormatW(book, i));
     for (int i = 0, n = qrBookFontSizeW(book); i < n; ++i)
-        if (FontHandle font = qrBookFontW(book, i))
-            use(qrFontNameW(font));
+        if (FontHandle font = qrBookFontW(book, i)) use(qrFontNameW(font));
     for (int i = 0, n = qrBookPictureSizeW(book); i < n; ++i) {
         const char* data = nullptr;
         unsigned size = 0;
@@ -141,8 +114,7 @@ void readWholeBook(BookHandle book, size_t cellBudget)
     for (int i = 0, n = qrBookSheetCountW(book); i < n; ++i) {
         sink = sink + static_cast<size_t>(qrBookSheetTypeW(book, i));
         SheetHandle sheet = qrBookGetSheetW(book, i);
-        if (!sheet)
-            continue;
+        if (!sheet) continue;
         use(qrSheetNameW(sheet));
         readSheetSettings(sheet);
         const int firstRow = qrSheetFirstRowW(sheet), lastRow = qrSheetLastRowW(sheet);
@@ -153,8 +125,7 @@ void readWholeBook(BookHandle book, size_t cellBudget)
     }
 }
 
-void loadReadAndSave(BookHandle (*create)(void), const uint8_t* data, size_t size)
-{
+void loadReadAndSave(BookHandle (*create)(void), const uint8_t* data, size_t size) {
     BookHandle book = create();
     fuzzCheck(book != nullptr, "a new book");
     const bool loaded = qrBookLoadRawW(book, reinterpret_cast<const char*>(data), static_cast<unsigned>(size)) != 0;
@@ -173,8 +144,7 @@ void loadReadAndSave(BookHandle (*create)(void), const uint8_t* data, size_t siz
         if (reload && loaded && qrBookSheetCountW(book) > 0) {
             BookHandle again = create();
             const bool reloaded = qrBookLoadRawW(again, saved, savedSize) != 0;
-            if (!reloaded)
-                std::fprintf(stderr, "reload failed: %s\n", qrBookErrorMessageW(again));
+            if (!reloaded) std::fprintf(stderr, "reload failed: %s\n", qrBookErrorMessageW(again));
             fuzzCheck(reloaded, "a book that loaded and saved loads again");
             qrBookReleaseW(again);
         }

@@ -14,13 +14,11 @@ namespace quire::fuzz::cell_address {
 
 namespace {
 
-void interfaceAddress(const std::wstring& text)
-{
+void interfaceAddress(const std::wstring& text) {
     int row = 0, col = 0;
     bool rowRelative = true, colRelative = true;
     addrToRowCol(text.c_str(), &row, &col, &rowRelative, &colRelative);
-    if (row < 0 || row > 1048575 || col < 0 || col > 16383)
-        return;
+    if (row < 0 || row > 1048575 || col < 0 || col > 16383) return;
     const std::wstring written = rowColToAddr(row, col, rowRelative, colRelative);
     int row2 = 0, col2 = 0;
     bool rowRelative2 = true, colRelative2 = true;
@@ -30,8 +28,7 @@ void interfaceAddress(const std::wstring& text)
     columnLetters(col);
 }
 
-void partReference(const std::wstring& text)
-{
+void partReference(const std::wstring& text) {
     int row = 0, col = 0;
     if (parseCellRef(text, row, col)) {
         int row2 = -1, col2 = -1;
@@ -41,14 +38,13 @@ void partReference(const std::wstring& text)
     int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
     if (parseRangeRef(text, r0, r1, c0, c1)) {
         int s0 = -1, s1 = -1, d0 = -1, d1 = -1;
-        fuzzCheck(parseRangeRef(rangeRef(r0, r1, c0, c1), s0, s1, d0, d1) && s0 == r0 && s1 == r1 && d0 == c0 &&
-                      d1 == c1,
-                  "a range reference written from a parsed one parses to the same range");
+        fuzzCheck(
+            parseRangeRef(rangeRef(r0, r1, c0, c1), s0, s1, d0, d1) && s0 == r0 && s1 == r1 && d0 == c0 && d1 == c1,
+            "a range reference written from a parsed one parses to the same range");
     }
 }
 
-void formulaReference(const std::wstring& text)
-{
+void formulaReference(const std::wstring& text) {
     xls::CellRef ref;
     try {
         if (xls::isReference(text, ref)) {
@@ -63,15 +59,13 @@ void formulaReference(const std::wstring& text)
     }
     int index = 0;
     bool relative = false;
-    if (xls::isColumnOnly(text, index, relative))
-        columnLetters(index);
+    if (xls::isColumnOnly(text, index, relative)) columnLetters(index);
     xls::isRowOnly(text, index, relative);
 }
 
 }  // namespace
 
-void fuzzOne(const uint8_t* data, size_t size)
-{
+void fuzzOne(const uint8_t* data, size_t size) {
     const std::wstring text = wideFromBytes(data, size);
     interfaceAddress(text);
     partReference(text);

@@ -15,13 +15,11 @@ namespace quire::fuzz::compound_file {
 
 namespace {
 
-void rewrite(const std::vector<uint8_t>& workbook, const std::vector<xls::CompoundStream>& others)
-{
+void rewrite(const std::vector<uint8_t>& workbook, const std::vector<xls::CompoundStream>& others) {
     xls::CompoundFile out;
     out.setWorkbookStream(workbook);
     try {
-        for (const xls::CompoundStream& stream : others)
-            out.addStream(stream.name, stream.data);
+        for (const xls::CompoundStream& stream : others) out.addStream(stream.name, stream.data);
     } catch (const std::exception&) {
         out.clearStreams();  // a name the writer refuses; the workbook stream alone is enough
     }
@@ -45,8 +43,7 @@ void rewrite(const std::vector<uint8_t>& workbook, const std::vector<xls::Compou
 
 }  // namespace
 
-void fuzzOne(const uint8_t* data, size_t size)
-{
+void fuzzOne(const uint8_t* data, size_t size) {
     try {
         xls::CompoundFile container;
         container.openView(data, size);
@@ -58,8 +55,7 @@ void fuzzOne(const uint8_t* data, size_t size)
             }
         }
         const std::vector<xls::CompoundStream> others = container.rootStreams();
-        if (container.encrypted())
-            return;
+        if (container.encrypted()) return;
         rewrite(container.workbookStream(), others);
     } catch (const std::exception&) {
         // Reported as the load's message.

@@ -18,8 +18,7 @@ namespace {
 using namespace quire::xls;
 
 // A book with sheets, names of both scopes and a name of another workbook.
-test::FakeBook makeBook(wchar_t separator)
-{
+test::FakeBook makeBook(wchar_t separator) {
     test::FakeBook book;
     book.separator = separator;
     book.addName(L"Rate");
@@ -28,13 +27,11 @@ test::FakeBook makeBook(wchar_t separator)
     return book;
 }
 
-void report(const char* what, const std::wstring& text, const std::exception* e)
-{
+void report(const char* what, const std::wstring& text, const std::exception* e) {
     std::fprintf(stderr, "%s: \"%s\"%s%s\n", what, printable(text).c_str(), e ? ": " : "", e ? e->what() : "");
 }
 
-void compileAndPrint(const std::wstring& text, wchar_t separator)
-{
+void compileAndPrint(const std::wstring& text, wchar_t separator) {
     test::FakeBook book = makeBook(separator);
     ParsedFormula formula;
     try {
@@ -46,8 +43,7 @@ void compileAndPrint(const std::wstring& text, wchar_t separator)
     isVolatile(rgce, formula.rgce.size());
     for (size_t at = 0; at < formula.rgce.size();) {
         const size_t step = ptgSize(rgce + at, formula.rgce.size() - at);
-        if (step == 0)
-            break;
+        if (step == 0) break;
         at += step;
     }
     uint8_t errorCode = 0;
@@ -78,19 +74,16 @@ void compileAndPrint(const std::wstring& text, wchar_t separator)
         report("recompiled formula does not print", printed, &e);
         fuzzCheck(false, "a recompiled formula prints");
     }
-    if (reprinted != printed)
-        report("printed formula prints otherwise when compiled again", printed, nullptr);
+    if (reprinted != printed) report("printed formula prints otherwise when compiled again", printed, nullptr);
     fuzzCheck(reprinted == printed, "a printed formula compiles to tokens that print the same text");
 }
 
 }  // namespace
 
-void fuzzOne(const uint8_t* data, size_t size)
-{
+void fuzzOne(const uint8_t* data, size_t size) {
     const std::wstring text = wideFromBytes(data, size);
     compileAndPrint(text, L',');
-    if (text.find(L';') != std::wstring::npos)
-        compileAndPrint(text, L';');
+    if (text.find(L';') != std::wstring::npos) compileAndPrint(text, L';');
 }
 
 }  // namespace quire::fuzz::formula_compiler

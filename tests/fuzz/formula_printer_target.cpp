@@ -18,8 +18,7 @@ namespace {
 using namespace quire::xls;
 
 // Names, XTI entries of this book and an add-in name, for ptgName, ptgRef3d and ptgNameX.
-test::FakeBook makeBook(wchar_t separator)
-{
+test::FakeBook makeBook(wchar_t separator) {
     test::FakeBook book;
     book.separator = separator;
     book.addName(L"Rate");
@@ -32,8 +31,7 @@ test::FakeBook makeBook(wchar_t separator)
     return book;
 }
 
-std::unique_ptr<uint8_t[]> exactCopy(const uint8_t* data, size_t size)
-{
+std::unique_ptr<uint8_t[]> exactCopy(const uint8_t* data, size_t size) {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[size]);
     std::copy(data, data + size, copy.get());
     return copy;
@@ -41,8 +39,7 @@ std::unique_ptr<uint8_t[]> exactCopy(const uint8_t* data, size_t size)
 
 }  // namespace
 
-void fuzzOne(const uint8_t* data, size_t size)
-{
+void fuzzOne(const uint8_t* data, size_t size) {
     InputCursor input(data, size);
     const uint8_t options = input.byte();
     const size_t cce = std::min<size_t>(input.u16(), input.restSize());
@@ -68,8 +65,7 @@ void fuzzOne(const uint8_t* data, size_t size)
     for (size_t at = 0; at < cce;) {
         const size_t step = ptgSize(rgce.get() + at, cce - at);
         fuzzCheck(step <= cce - at, "a token's size stays inside the tokens");
-        if (step == 0)
-            break;
+        if (step == 0) break;
         at += step;
     }
 }

@@ -5,10 +5,8 @@
 
 namespace quire::fuzz {
 
-void fuzzCheck(bool condition, const char* what)
-{
-    if (condition)
-        return;
+void fuzzCheck(bool condition, const char* what) {
+    if (condition) return;
     std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
     std::abort();
 }
@@ -16,21 +14,16 @@ void fuzzCheck(bool condition, const char* what)
 namespace {
 
 // Length of the UTF-8 sequence starting at lead, 0 for a byte that starts none.
-size_t sequenceLength(uint8_t lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
+size_t sequenceLength(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
     return 0;
 }
 
 }  // namespace
 
-std::wstring wideFromBytes(const uint8_t* data, size_t size)
-{
+std::wstring wideFromBytes(const uint8_t* data, size_t size) {
     std::wstring text;
     text.reserve(size);
     for (size_t i = 0; i < size;) {
@@ -52,8 +45,7 @@ std::wstring wideFromBytes(const uint8_t* data, size_t size)
     return text;
 }
 
-std::string printable(const std::wstring& text)
-{
+std::string printable(const std::wstring& text) {
     std::string out;
     for (const wchar_t c : text) {
         if (c >= 0x20 && c < 0x7F && c != L'\\') {

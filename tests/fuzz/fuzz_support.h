@@ -25,13 +25,11 @@ public:
     InputCursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    uint16_t u16()
-    {
+    uint16_t u16() {
         const uint16_t low = byte();
         return static_cast<uint16_t>(low | (byte() << 8));
     }
-    uint32_t u32()
-    {
+    uint32_t u32() {
         const uint32_t low = u16();
         return low | (static_cast<uint32_t>(u16()) << 16);
     }

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#define QUIRE_FUZZ_DECLARE(name) \
-    namespace quire::fuzz::name { void fuzzOne(const uint8_t* data, size_t size); }
+#define QUIRE_FUZZ_DECLARE(name)                    \
+    namespace quire::fuzz::name {                   \
+    void fuzzOne(const uint8_t* data, size_t size); \
+    }
 
 QUIRE_FUZZ_DECLARE(compound_file)     // OLE2 compound file reader
 QUIRE_FUZZ_DECLARE(record_reader)     // BIFF8 records, strings and shared strings of one stream

@@ -44,12 +44,10 @@ public:
     explicit SeedWriter(fs::path root) : root_(std::move(root)) {}
 
     // Writes one seed; a name of "" names it by its content. Returns false for a duplicate.
-    bool put(const std::string& target, std::string name, const void* data, size_t size)
-    {
+    bool put(const std::string& target, std::string name, const void* data, size_t size) {
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         const uint64_t hash = fnv1a(bytes, size);
-        if (!seen_[target].insert(hash).second)
-            return false;
+        if (!seen_[target].insert(hash).second) return false;
         if (name.empty()) {
             char hex[20];
             std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
@@ -62,27 +60,22 @@ public:
         ++counts_[target];
         return true;
     }
-    bool put(const std::string& target, const std::string& name, const std::string& text)
-    {
+    bool put(const std::string& target, const std::string& name, const std::string& text) {
         return put(target, name, text.data(), text.size());
     }
-    bool put(const std::string& target, const std::string& name, const Bytes& bytes)
-    {
+    bool put(const std::string& target, const std::string& name, const Bytes& bytes) {
         return put(target, name, bytes.data(), bytes.size());
     }
-    size_t count(const std::string& target) const
-    {
+    size_t count(const std::string& target) const {
         const auto found = counts_.find(target);
         return found == counts_.end() ? 0 : found->second;
     }
     const std::map<std::string, size_t>& counts() const { return counts_; }
 
 private:
-    static uint64_t fnv1a(const uint8_t* data, size_t size)
-    {
+    static uint64_t fnv1a(const uint8_t* data, size_t size) {
         uint64_t hash = 1469598103934665603ull;
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ data[i]) * 1099511628211ull;
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
         return hash;
     }
 
@@ -94,18 +87,15 @@ private:
 // --- Books through the C interface -------------------------------------------------------
 
 // A 2x2 RGB picture, for the drawing layers.
-Bytes tinyPng()
-{
+Bytes tinyPng() {
     auto chunk = [](Bytes& out, const char* type, const Bytes& data) {
         const uint32_t length = static_cast<uint32_t>(data.size());
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<uint8_t>(length >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(length >> shift));
         Bytes body(type, type + 4);
         body.insert(body.end(), data.begin(), data.end());
         out.insert(out.end(), body.begin(), body.end());
         const uint32_t crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<uint8_t>(crc >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(crc >> shift));
     };
     Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     chunk(png, "IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0});
@@ -119,14 +109,12 @@ Bytes tinyPng()
     return png;
 }
 
-void fillTiny(BookHandle book)
-{
+void fillTiny(BookHandle book) {
     SheetHandle sheet = qrBookAddSheetW(book, L"Sheet1", nullptr);
     qrSheetWriteNumW(sheet, 0, 0, 42, nullptr);
 }
 
-void fillCells(BookHandle book)
-{
+void fillCells(BookHandle book) {
     SheetHandle sheet = qrBookAddSheetW(book, L"Cells", nullptr);
     FormatHandle date = qrBookAddFormatW(book, nullptr);
     qrFormatSetNumFormatW(date, NumformatDate);
@@ -148,8 +136,7 @@ void fillCells(BookHandle book)
     qrSheetWriteNumW(other, 1000, 200, 7, nullptr);  // far from the first cell
 }
 
-void fillStrings(BookHandle book)
-{
+void fillStrings(BookHandle book) {
     SheetHandle sheet = qrBookAddSheetW(book, L"Strings", nullptr);
     // Enough text to spread the shared strings over CONTINUE records.
     for (int row = 0; row < 120; ++row) {
@@ -161,8 +148,7 @@ void fillStrings(BookHandle book)
     qrSheetWriteStrW(sheet, 0, 2, std::wstring(9000, L'L').c_str(), nullptr);
 }
 
-void fillRich(BookHandle book, bool xml)
-{
+void fillRich(BookHandle book, bool xml) {
     SheetHandle sales = qrBookAddSheetW(book, L"Sales", nullptr);
     SheetHandle notes = qrBookAddSheetW(book, L"Notes & more", nullptr);
     SheetHandle hidden = qrBookAddSheetW(book, L"Hidden", nullptr);
@@ -223,15 +209,13 @@ void fillRich(BookHandle book, bool xml)
     const Bytes png = tinyPng();
     const int picture =
         qrBookAddPicture2W(book, reinterpret_cast<const char*>(png.data()), static_cast<unsigned>(png.size()));
-    if (picture >= 0)
-        qrSheetSetPictureW(sales, 3, 4, picture, 1.0, 0, 0, 0);
+    if (picture >= 0) qrSheetSetPictureW(sales, 3, 4, picture, 1.0, 0, 0, 0);
     if (xml) {
         if (AutoFilterHandle filter = qrSheetAutoFilterW(sales)) {
             qrAutoFilterSetRefW(filter, 0, 11, 0, 2);
             if (FilterColumnHandle column = qrAutoFilterColumnW(filter, 1))
                 qrFilterColumnSetCustomFilterExW(column, OperatorGreaterThan, L"20", OperatorLessThan, L"80", 1);
-            if (FilterColumnHandle column = qrAutoFilterColumnW(filter, 0))
-                qrFilterColumnAddFilterW(column, L"item 3");
+            if (FilterColumnHandle column = qrAutoFilterColumnW(filter, 0)) qrFilterColumnAddFilterW(column, L"item 3");
         }
     }
 
@@ -244,8 +228,7 @@ void fillRich(BookHandle book, bool xml)
     qrBookSetActiveSheetW(book, 1);
 }
 
-bool saveBook(BookHandle book, Bytes& out)
-{
+bool saveBook(BookHandle book, Bytes& out) {
     const char* data = nullptr;
     unsigned size = 0;
     if (!qrBookSaveRawW(book, &data, &size)) {
@@ -260,8 +243,7 @@ struct MadeBooks {
     std::vector<std::pair<std::string, Bytes>> xls, xlsx;
 };
 
-MadeBooks makeBooks()
-{
+MadeBooks makeBooks() {
     MadeBooks made;
     struct Recipe {
         const char* name;
@@ -278,8 +260,7 @@ MadeBooks makeBooks()
             BookHandle book = xml ? qrCreateXMLBookCW() : qrCreateBookCW();
             recipe.fill(book, xml);
             Bytes bytes;
-            if (saveBook(book, bytes))
-                (xml ? made.xlsx : made.xls).emplace_back(recipe.name, std::move(bytes));
+            if (saveBook(book, bytes)) (xml ? made.xlsx : made.xls).emplace_back(recipe.name, std::move(bytes));
             qrBookReleaseW(book);
         }
     }
@@ -288,8 +269,7 @@ MadeBooks makeBooks()
 
 // --- What the books contain ------------------------------------------------------------------
 
-bool workbookStream(const Bytes& file, Bytes& stream)
-{
+bool workbookStream(const Bytes& file, Bytes& stream) {
     try {
         quire::xls::CompoundFile container;
         container.openView(file.data(), file.size());
@@ -302,27 +282,23 @@ bool workbookStream(const Bytes& file, Bytes& stream)
 
 // The token arrays of the FORMULA records of a workbook stream, as the printer target reads
 // them: an options byte (sheet 0, no cell), then the CellParsedFormula.
-std::vector<Bytes> formulaTokens(const Bytes& stream)
-{
+std::vector<Bytes> formulaTokens(const Bytes& stream) {
     std::vector<Bytes> found;
     try {
         quire::xls::RecordReader reader(stream);
         quire::xls::Record record;
         while (reader.next(record)) {
             constexpr size_t kParsedFormulaAt = 20;  // rw, col, ixfe, value, flags, chn
-            if (record.type != 0x0006 || record.size < kParsedFormulaAt + 2)
-                continue;
+            if (record.type != 0x0006 || record.size < kParsedFormulaAt + 2) continue;
             Bytes seed = {0x02};
             seed.insert(seed.end(), record.data + kParsedFormulaAt, record.data + record.size);
             found.push_back(std::move(seed));
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return found;
 }
 
-std::vector<std::pair<std::string, std::string>> zipEntries(const Bytes& file)
-{
+std::vector<std::pair<std::string, std::string>> zipEntries(const Bytes& file) {
     std::vector<std::pair<std::string, std::string>> entries;
     try {
         quire::zip::ZipReader reader;
@@ -330,18 +306,14 @@ std::vector<std::pair<std::string, std::string>> zipEntries(const Bytes& file)
         reader.open(file.data(), file.size());
         for (size_t i = 0; i < reader.entryCount(); ++i) {
             try {
-                if (reader.entrySize(i) <= (1u << 20))
-                    entries.emplace_back(reader.entryNameUtf8(i), reader.extract(i));
-            } catch (const std::exception&) {
-            }
+                if (reader.entrySize(i) <= (1u << 20)) entries.emplace_back(reader.entryNameUtf8(i), reader.extract(i));
+            } catch (const std::exception&) {}
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return entries;
 }
 
-bool isXmlPart(const std::string& name)
-{
+bool isXmlPart(const std::string& name) {
     auto endsWith = [&](const char* suffix) {
         const size_t n = std::strlen(suffix);
         return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
@@ -350,8 +322,7 @@ bool isXmlPart(const std::string& name)
 }
 
 // The text of the <f> elements of a worksheet part.
-std::vector<std::string> sheetFormulas(const std::string& part)
-{
+std::vector<std::string> sheetFormulas(const std::string& part) {
     std::vector<std::string> found;
     lmx::c_xml scanner(part.data(), part.size());
     bool inFormula = false;
@@ -364,8 +335,7 @@ std::vector<std::string> sheetFormulas(const std::string& part)
         } else if (event == lmx::xml_event::text && inFormula) {
             text += scanner.text();
         } else if (event == lmx::xml_event::end_element) {
-            if (inFormula && !text.empty())
-                found.push_back(text);
+            if (inFormula && !text.empty()) found.push_back(text);
             inFormula = false;
         } else if (event != lmx::xml_event::text) {
             return found;
@@ -374,12 +344,10 @@ std::vector<std::string> sheetFormulas(const std::string& part)
 }
 
 // Kind of a part for spreading the picks: its folder and its name without digits.
-std::string partKind(const std::string& name)
-{
+std::string partKind(const std::string& name) {
     std::string kind;
     for (const char c : name)
-        if (c < '0' || c > '9')
-            kind += c;
+        if (c < '0' || c > '9') kind += c;
     return kind;
 }
 
@@ -399,19 +367,51 @@ const char* const kXmlDocuments[] = {
 };
 
 const wchar_t* const kFormulas[] = {
-    L"1+2*3", L"-2^2%", L"\"a\"&\"b\"\"c\"", L"A1:B2 B1:C3", L"SUM((A1,B1:B2))", L"SUM(A:A)+SUM(1:1)",
-    L"$A$1*A$2*$B3", L"Sheet2!A1+'My Sheet'!$B$2:C4", L"SUM(Sheet1:Sheet3!A1)", L"IF(A1>0,\"pos\",IF(A1<0,\"neg\",))",
-    L"VLOOKUP(A1,$D$1:$E$20,2,FALSE)", L"SUM({1,2;-3,\"a\";TRUE,#N/A})", L"Rate*2", L"Local+Sheet2!Other",
-    L"_xlfn.IFERROR(1/0,#DIV/0!)", L"MYMACRO(1,2)", L"INDEX(A1:C3,2,3):B5", L"OFFSET(A1,1,1,2,2)",
-    L"NOW()-TODAY()", L"1E+308*10", L"0.1+1.5E-10", L"A1<>B1<=C1>=D1", L"CHOOSE(2,A1,B1,C1,D1,E1,F1)",
-    L"SUMPRODUCT((A1:A3>1)*B1:B3)", L"IV65536", L"#REF!+#NULL!+#NUM!+#NAME?+#VALUE!",
+    L"1+2*3",
+    L"-2^2%",
+    L"\"a\"&\"b\"\"c\"",
+    L"A1:B2 B1:C3",
+    L"SUM((A1,B1:B2))",
+    L"SUM(A:A)+SUM(1:1)",
+    L"$A$1*A$2*$B3",
+    L"Sheet2!A1+'My Sheet'!$B$2:C4",
+    L"SUM(Sheet1:Sheet3!A1)",
+    L"IF(A1>0,\"pos\",IF(A1<0,\"neg\",))",
+    L"VLOOKUP(A1,$D$1:$E$20,2,FALSE)",
+    L"SUM({1,2;-3,\"a\";TRUE,#N/A})",
+    L"Rate*2",
+    L"Local+Sheet2!Other",
+    L"_xlfn.IFERROR(1/0,#DIV/0!)",
+    L"MYMACRO(1,2)",
+    L"INDEX(A1:C3,2,3):B5",
+    L"OFFSET(A1,1,1,2,2)",
+    L"NOW()-TODAY()",
+    L"1E+308*10",
+    L"0.1+1.5E-10",
+    L"A1<>B1<=C1>=D1",
+    L"CHOOSE(2,A1,B1,C1,D1,E1,F1)",
+    L"SUMPRODUCT((A1:A3>1)*B1:B3)",
+    L"IV65536",
+    L"#REF!+#NULL!+#NUM!+#NAME?+#VALUE!",
 };
 
 const wchar_t* const kNumberFormats[] = {
-    L"General", L"0.00", L"#,##0.00 \"EUR\";[Red]-#,##0.00;\"zero\";@", L"yyyy-mm-dd hh:mm:ss",
-    L"[$-409]mmmm d, yyyy;@", L"[h]:mm:ss", L"mm:ss.000", L"0.00E+00", L"# ?/?", L"\"d\"0\"m\"",
-    L"[Blue][>=100]0;[Red]0", L"_-* #,##0_-;\\-* #,##0_-;_-* \"-\"_-;_-@_-", L"AM/PM h", L"\u20ac #,##0",
-    L"[DBNum1][$-804]yyyy\"\u5e74\"", L"@",
+    L"General",
+    L"0.00",
+    L"#,##0.00 \"EUR\";[Red]-#,##0.00;\"zero\";@",
+    L"yyyy-mm-dd hh:mm:ss",
+    L"[$-409]mmmm d, yyyy;@",
+    L"[h]:mm:ss",
+    L"mm:ss.000",
+    L"0.00E+00",
+    L"# ?/?",
+    L"\"d\"0\"m\"",
+    L"[Blue][>=100]0;[Red]0",
+    L"_-* #,##0_-;\\-* #,##0_-;_-* \"-\"_-;_-@_-",
+    L"AM/PM h",
+    L"\u20ac #,##0",
+    L"[DBNum1][$-804]yyyy\"\u5e74\"",
+    L"@",
 };
 
 const wchar_t* const kAddresses[] = {
@@ -420,36 +420,29 @@ const wchar_t* const kAddresses[] = {
 
 // --- The shared corpus ---------------------------------------------------------------------
 
-std::vector<fs::path> corpusFiles(const fs::path& root, const std::set<std::string>& extensions, uintmax_t maxSize)
-{
+std::vector<fs::path> corpusFiles(const fs::path& root, const std::set<std::string>& extensions, uintmax_t maxSize) {
     std::vector<fs::path> files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_regular_file())
-            continue;
+        if (!it->is_regular_file()) continue;
         std::string extension = it->path().extension().string();
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (extensions.count(extension) && it->file_size() <= maxSize)
-            files.push_back(it->path());
+        if (extensions.count(extension) && it->file_size() <= maxSize) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     return files;
 }
 
 // At most 'limit' of the files, spread evenly over the sorted list.
-std::vector<fs::path> spread(const std::vector<fs::path>& files, size_t limit)
-{
-    if (files.size() <= limit)
-        return files;
+std::vector<fs::path> spread(const std::vector<fs::path>& files, size_t limit) {
+    if (files.size() <= limit) return files;
     std::vector<fs::path> picked;
-    for (size_t i = 0; i < limit; ++i)
-        picked.push_back(files[i * files.size() / limit]);
+    for (size_t i = 0; i < limit; ++i) picked.push_back(files[i * files.size() / limit]);
     return picked;
 }
 
-Bytes readFile(const fs::path& path)
-{
+Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -466,38 +459,31 @@ struct Collector {
     SeedWriter& seeds;
     std::map<std::string, size_t> xmlKinds;
 
-    void binaryBook(const std::string& name, const Bytes& file)
-    {
+    void binaryBook(const std::string& name, const Bytes& file) {
         seeds.put("xls_book", name, file);
         seeds.put("compound_file", name, file);
         Bytes stream;
-        if (!workbookStream(file, stream))
-            return;
+        if (!workbookStream(file, stream)) return;
         seeds.put("record_reader", name.empty() ? "" : name + ".stream", stream);
         for (const Bytes& tokens : formulaTokens(stream))
-            if (seeds.count("formula_printer") < kMaxFormulaSeeds)
-                seeds.put("formula_printer", "", tokens);
+            if (seeds.count("formula_printer") < kMaxFormulaSeeds) seeds.put("formula_printer", "", tokens);
     }
 
-    void xmlBook(const std::string& name, const Bytes& file)
-    {
+    void xmlBook(const std::string& name, const Bytes& file) {
         seeds.put("xlsx_book", name, file);
         seeds.put("zip", name, file);
         for (const auto& [part, bytes] : zipEntries(file)) {
-            if (!isXmlPart(part) || bytes.size() > kMaxXmlSeed)
-                continue;
+            if (!isXmlPart(part) || bytes.size() > kMaxXmlSeed) continue;
             if (seeds.count("xml") < kMaxXmlSeeds && xmlKinds[partKind(part)]++ < kXmlPartsPerKind)
                 seeds.put("xml", "", bytes);
             if (part.find("worksheets/") != std::string::npos)
                 for (const std::string& formula : sheetFormulas(bytes))
-                    if (seeds.count("formula_compiler") < kMaxFormulaSeeds)
-                        seeds.put("formula_compiler", "", formula);
+                    if (seeds.count("formula_compiler") < kMaxFormulaSeeds) seeds.put("formula_compiler", "", formula);
         }
     }
 };
 
-void compileFormulaSeeds(SeedWriter& seeds)
-{
+void compileFormulaSeeds(SeedWriter& seeds) {
     quire::xls::test::FakeBook book;
     book.addName(L"Rate");
     book.addName(L"Local", 0);
@@ -520,8 +506,7 @@ void compileFormulaSeeds(SeedWriter& seeds)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: fuzz_seeds OUT_DIR [SHARED_CORPUS_DIR]\n");
         return 2;
@@ -530,10 +515,8 @@ int main(int argc, char** argv)
     Collector collect{seeds, {}};
 
     const MadeBooks made = makeBooks();
-    for (const auto& [name, file] : made.xls)
-        collect.binaryBook("api-" + name + ".xls", file);
-    for (const auto& [name, file] : made.xlsx)
-        collect.xmlBook("api-" + name + ".xlsx", file);
+    for (const auto& [name, file] : made.xls) collect.binaryBook("api-" + name + ".xls", file);
+    for (const auto& [name, file] : made.xlsx) collect.xmlBook("api-" + name + ".xlsx", file);
 
     {
         quire::zip::ZipWriter writer;
@@ -575,7 +558,6 @@ int main(int argc, char** argv)
             collect.xmlBook("", readFile(path));
     }
 
-    for (const auto& [target, count] : seeds.counts())
-        std::printf("%-18s %zu seeds\n", target.c_str(), count);
+    for (const auto& [target, count] : seeds.counts()) std::printf("%-18s %zu seeds\n", target.c_str(), count);
     return 0;
 }

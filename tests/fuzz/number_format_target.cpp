@@ -15,30 +15,22 @@ namespace {
 
 // Text that every file kind can hold as it is: no control characters, surrogates or
 // non-characters, and short enough for the binary format record.
-bool storableAsIs(const std::wstring& text)
-{
-    if (text.size() > 255)
-        return false;
+bool storableAsIs(const std::wstring& text) {
+    if (text.size() > 255) return false;
     for (const wchar_t c : text)
-        if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
-            return false;
+        if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) return false;
     return true;
 }
 
-bool expectedIsDate(int id, const std::wstring& text)
-{
+bool expectedIsDate(int id, const std::wstring& text) {
     switch (classifyNumFormatId(id)) {
-    case DateIdKind::Date:
-        return true;
-    case DateIdKind::NotDate:
-        return false;
-    default:
-        return isDateFormatText(text.c_str());
+        case DateIdKind::Date: return true;
+        case DateIdKind::NotDate: return false;
+        default: return isDateFormatText(text.c_str());
     }
 }
 
-void throughBook(BookHandle (*create)(void), const char* kind, const std::wstring& text)
-{
+void throughBook(BookHandle (*create)(void), const char* kind, const std::wstring& text) {
     BookHandle book = create();
     SheetHandle sheet = qrBookAddSheetW(book, L"Sheet1", nullptr);
     fuzzCheck(sheet != nullptr, "a new book takes a sheet");
@@ -66,8 +58,8 @@ void throughBook(BookHandle (*create)(void), const char* kind, const std::wstrin
         BookHandle again = create();
         const int loaded = qrBookLoadRawW(again, saved, savedSize);
         if (!loaded)
-            std::fprintf(stderr, "%s book with format \"%s\" does not load again: %s\n", kind,
-                         printable(text).c_str(), qrBookErrorMessageW(again));
+            std::fprintf(stderr, "%s book with format \"%s\" does not load again: %s\n", kind, printable(text).c_str(),
+                         qrBookErrorMessageW(again));
         fuzzCheck(loaded != 0, "a book with a custom format loads again");
         SheetHandle first = qrBookGetSheetW(again, 0);
         FormatHandle read = nullptr;
@@ -87,8 +79,7 @@ void throughBook(BookHandle (*create)(void), const char* kind, const std::wstrin
 
 }  // namespace
 
-void fuzzOne(const uint8_t* data, size_t size)
-{
+void fuzzOne(const uint8_t* data, size_t size) {
     // The C interface passes zero-terminated text: what follows a zero is not part of it.
     std::wstring text = wideFromBytes(data, size);
     text = text.substr(0, text.find(L'\0'));

@@ -36,22 +36,19 @@ const Target kTargets[] = {
 
 class KeptInputs : public ::testing::TestWithParam<Target> {};
 
-std::vector<uint8_t> readFile(const fs::path& path)
-{
+std::vector<uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
-TEST_P(KeptInputs, RunWithoutDefects)
-{
+TEST_P(KeptInputs, RunWithoutDefects) {
     const fs::path dir = fs::path(QUIRE_FUZZ_DATA_DIR) / GetParam().name;
     ASSERT_TRUE(fs::is_directory(dir)) << dir << " is missing";
     std::vector<fs::path> inputs;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
-        if (entry.is_regular_file())
-            inputs.push_back(entry.path());
+        if (entry.is_regular_file()) inputs.push_back(entry.path());
     std::sort(inputs.begin(), inputs.end());
     ASSERT_FALSE(inputs.empty()) << "no inputs kept in " << dir;
     for (const fs::path& input : inputs) {

@@ -4,9 +4,6 @@
 
 namespace quire::fuzz::xls_book {
 
-void fuzzOne(const uint8_t* data, size_t size)
-{
-    loadReadAndSave(qrCreateBookCW, data, size);
-}
+void fuzzOne(const uint8_t* data, size_t size) { loadReadAndSave(qrCreateBookCW, data, size); }
 
 }  // namespace quire::fuzz::xls_book

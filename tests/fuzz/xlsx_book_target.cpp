@@ -4,9 +4,6 @@
 
 namespace quire::fuzz::xlsx_book {
 
-void fuzzOne(const uint8_t* data, size_t size)
-{
-    loadReadAndSave(qrCreateXMLBookCW, data, size);
-}
+void fuzzOne(const uint8_t* data, size_t size) { loadReadAndSave(qrCreateXMLBookCW, data, size); }
 
 }  // namespace quire::fuzz::xlsx_book

@@ -21,13 +21,11 @@ constexpr unsigned kEngineInflateRatio = 100;
 
 using Entries = std::vector<std::pair<std::wstring, std::string>>;
 
-void rewrite(const Entries& entries)
-{
+void rewrite(const Entries& entries) {
     try {
         quire::zip::ZipWriter writer;
         writer.createInMemory();
-        for (const auto& [name, bytes] : entries)
-            writer.add(name, bytes.data(), bytes.size());
+        for (const auto& [name, bytes] : entries) writer.add(name, bytes.data(), bytes.size());
         writer.close();
         const quire::zip::ZipBuffer buffer = writer.takeBuffer();
         quire::zip::ZipReader reader;
@@ -45,8 +43,7 @@ void rewrite(const Entries& entries)
 
 }  // namespace
 
-void fuzzOne(const uint8_t* data, size_t size)
-{
+void fuzzOne(const uint8_t* data, size_t size) {
     Entries entries;
     try {
         quire::zip::ZipReader reader;
@@ -67,8 +64,7 @@ void fuzzOne(const uint8_t* data, size_t size)
     } catch (const std::exception&) {
         return;
     }
-    if (entries.size() <= 64)
-        rewrite(entries);
+    if (entries.size() <= 64) rewrite(entries);
 }
 
 }  // namespace quire::fuzz::zip

@@ -153,13 +153,17 @@ TEST(FilterColumn, ValuesTopTenAndCustomFilters) {
     EXPECT_EQ(unset.v.i, filterConstant("FilterNotSet"));
 
     host().call(column.v, "AddFilter", {text("apples")});
-    host().call(column.v, "AddFilter", {text("p\xC3\xA9" "ches")});
+    host().call(column.v, "AddFilter",
+                {text("p\xC3\xA9"
+                      "ches")});
     Held type(host().get(column.v, "FilterType"));
     EXPECT_EQ(type.v.i, filterConstant("FilterValue"));
     Held size(host().get(column.v, "FilterSize"));
     EXPECT_EQ(size.v.i, 2);
     Held second(host().call(column.v, "Filter", {integer(1)}));
-    EXPECT_EQ(Host::utf8(second.v), "p\xC3\xA9" "ches");
+    EXPECT_EQ(Host::utf8(second.v),
+              "p\xC3\xA9"
+              "ches");
     Held beyond(host().call(column.v, "Filter", {integer(2)}));
     EXPECT_EQ(beyond.v.kind, Value::Nil);
 

@@ -35,7 +35,8 @@ TEST(Book, DatesThroughPackAndUnpack) {
     Held book(newBook());
     Held date(host().date(2021, 3, 14, 15, 9, 26));
     Held serial(host().call(book.v, "PackDate", {date.v}));
-    Held direct(host().call(book.v, "PackDate", {integer(2021), integer(3), integer(14), integer(15), integer(9), integer(26)}));
+    Held direct(host().call(book.v, "PackDate",
+                            {integer(2021), integer(3), integer(14), integer(15), integer(9), integer(26)}));
     EXPECT_DOUBLE_EQ(serial.v.d, direct.v.d);
     Held back(host().call(book.v, "UnpackDate", {serial.v}));
     ASSERT_EQ(Host::className(back.v), "Date");

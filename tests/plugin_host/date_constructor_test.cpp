@@ -20,8 +20,8 @@ protected:
 
     // A date serial of the book unpacked into a new host date by the plugin.
     static Value unpacked(const Value& book) {
-        Held serial(host().call(book, "PackDate", {integer(2021), integer(3), integer(14), integer(15), integer(9),
-                                                   integer(26)}));
+        Held serial(host().call(book, "PackDate",
+                                {integer(2021), integer(3), integer(14), integer(15), integer(9), integer(26)}));
         return host().call(book, "UnpackDate(Value as double) as date", {serial.v});
     }
 
@@ -87,7 +87,8 @@ TEST_F(DateConstructors, SheetDatesThroughTheFallback) {
     EXPECT_EQ(Host::dateField(back.v, "Minute"), 59);
     EXPECT_EQ(Host::dateField(back.v, "Second"), 58);
     Ref format = ref();
-    Held withFormat(host().call(sheet.v, "ReadDate(row as integer, col as integer, byref format as QrFormatKit) as date",
+    Held withFormat(host().call(sheet.v,
+                                "ReadDate(row as integer, col as integer, byref format as QrFormatKit) as date",
                                 {integer(0), integer(0), format}));
     EXPECT_EQ(Host::dateField(withFormat.v, "Day"), 29);
     EXPECT_EQ(Host::className(*format), "QrFormatKit");

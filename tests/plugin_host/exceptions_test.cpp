@@ -87,7 +87,8 @@ bool hasLineStartingWith(const std::vector<std::string>& lines, const std::strin
 TEST(ExternalLibrary, MissingEntryPointRaises) {
     host().clearDebugLines();
     host().setShared("QrBookKit", "Debugging", boolean(true));
-    Held loaded(host().callShared("QrBookKit", "LoadLibrary(Path as string) as boolean", {text(QUIRE_MODULE_WITHOUT_LOAD)}));
+    Held loaded(
+        host().callShared("QrBookKit", "LoadLibrary(Path as string) as boolean", {text(QUIRE_MODULE_WITHOUT_LOAD)}));
     EXPECT_TRUE(loaded.v.b);
     // Each entry looked up in the module is logged with its address; the missing one as null.
     auto lookups = host().debugLines();

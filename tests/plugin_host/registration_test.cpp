@@ -50,7 +50,11 @@ TEST(Registration, MembersMatchTheListExactly) {
 
 TEST(Registration, LayoutFollowsTheVersionCode) {
     double version = host().config().version.value_or(0.0);
-    int expected = version >= 2013.04 ? 13 : version >= 2013.03 ? 12 : version >= 2013.0 ? 11 : version >= 2012.0 ? 10 : 9;
+    int expected = version >= 2013.04   ? 13
+                   : version >= 2013.03 ? 12
+                   : version >= 2013.0  ? 11
+                   : version >= 2012.0  ? 10
+                                        : 9;
     EXPECT_EQ(host().pluginVersionCode(), expected);
     for (const ClassInfo& c : host().classes()) {
         EXPECT_EQ(c.oldLayout, expected < 10) << c.name;

@@ -34,8 +34,9 @@ TEST(Sheet, DatesAndNilDate) {
     Held back(host().call(sheet.v, "ReadDate", {integer(0), integer(0)}));
     EXPECT_EQ(Host::dateField(back.v, "Month"), 2);
     EXPECT_EQ(Host::dateField(back.v, "Day"), 29);
-    Held blank(host().call(sheet.v, "WriteDate(row as integer, col as integer, value as date, format as QrFormatKit = nil) as boolean",
-                           {integer(1), integer(0), nil()}));
+    Held blank(host().call(
+        sheet.v, "WriteDate(row as integer, col as integer, value as date, format as QrFormatKit = nil) as boolean",
+        {integer(1), integer(0), nil()}));
     EXPECT_TRUE(blank.v.b);
     Held type(host().call(sheet.v, "CellType", {integer(1), integer(0)}));
     EXPECT_EQ(type.v.i, 4);

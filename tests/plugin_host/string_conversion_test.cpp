@@ -33,16 +33,36 @@ TEST(Strings, UntaggedBytesAreSingleByteText) {
 }
 
 TEST(Strings, Utf16WithEitherByteOrderMark) {
-    Held le(bytes(std::string("\xFF\xFE" "A\0" "\xE9\0", 6), kUtf16));
+    Held le(bytes(std::string("\xFF\xFE"
+                              "A\0"
+                              "\xE9\0",
+                              6),
+                  kUtf16));
     EXPECT_EQ(roundTrip(le.v), "A\xC3\xA9");
     // Units in the other byte order: the mark reads as 0xFFFE, so every unit is swapped.
-    Held be(bytes(std::string("\xFE\xFF" "\0A" "\0\xE9" "\x20\xAC", 8), kUtf16));
+    Held be(bytes(std::string("\xFE\xFF"
+                              "\0A"
+                              "\0\xE9"
+                              "\x20\xAC",
+                              8),
+                  kUtf16));
     EXPECT_EQ(roundTrip(be.v), "A\xC3\xA9\xE2\x82\xAC");
-    Held swappedSupplementary(bytes(std::string("\xFE\xFF" "\xD8\x3D" "\xDE\x00" "\0x", 8), kUtf16));
+    Held swappedSupplementary(bytes(std::string("\xFE\xFF"
+                                                "\xD8\x3D"
+                                                "\xDE\x00"
+                                                "\0x",
+                                                8),
+                                    kUtf16));
     EXPECT_EQ(roundTrip(swappedSupplementary.v), "\xF0\x9F\x98\x80x");
     // Only a leading mark is dropped.
-    Held inner(bytes(std::string("A\0" "\xFF\xFE" "B\0", 6), kUtf16));
-    EXPECT_EQ(roundTrip(inner.v), "A\xEF\xBB\xBF" "B");
+    Held inner(bytes(std::string("A\0"
+                                 "\xFF\xFE"
+                                 "B\0",
+                                 6),
+                     kUtf16));
+    EXPECT_EQ(roundTrip(inner.v),
+              "A\xEF\xBB\xBF"
+              "B");
 }
 
 // The host's own conversion to UTF-16 may put a byte-order mark in front of the text.

@@ -123,8 +123,7 @@ CellDump dumpBook(IBook& book) {
                         if (!sheet->isFormula(row, col)) continue;
                         cell.kind = 'S';
                         break;
-                    default:
-                        continue;
+                    default: continue;
                 }
                 dump.cells[{worksheet, row, col}] = cell;
             }
@@ -149,8 +148,8 @@ std::vector<std::string> compareDumps(const CellDump& expected, const CellDump& 
     for (const auto& entry : expected.cells) {
         int sheet, row, col;
         std::tie(sheet, row, col) = entry.first;
-        std::string where = "sheet " + std::to_string(sheet) + " row " + std::to_string(row) +
-                            " col " + std::to_string(col);
+        std::string where =
+            "sheet " + std::to_string(sheet) + " row " + std::to_string(row) + " col " + std::to_string(col);
         auto found = actual.cells.find(entry.first);
         if (found == actual.cells.end()) {
             note(where + ": missing, expected " + entry.second.kind + " " + entry.second.value);
@@ -171,8 +170,8 @@ std::vector<std::string> compareDumps(const CellDump& expected, const CellDump& 
         if (expected.cells.count(entry.first)) continue;
         int sheet, row, col;
         std::tie(sheet, row, col) = entry.first;
-        note("sheet " + std::to_string(sheet) + " row " + std::to_string(row) + " col " +
-             std::to_string(col) + ": unexpected " + entry.second.kind + " " + entry.second.value);
+        note("sheet " + std::to_string(sheet) + " row " + std::to_string(row) + " col " + std::to_string(col) +
+             ": unexpected " + entry.second.kind + " " + entry.second.value);
     }
     return differences;
 }

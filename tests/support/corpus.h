@@ -7,9 +7,9 @@ namespace quire::test {
 
 // One file of the shared corpus of real workbooks.
 struct CorpusFile {
-    std::string path;      // absolute
-    std::string name;      // relative to the corpus folder
-    bool ok = false;       // false: other readers refuse it
+    std::string path;  // absolute
+    std::string name;  // relative to the corpus folder
+    bool ok = false;   // false: other readers refuse it
 };
 
 // Test output names the file rather than dumping its bytes.

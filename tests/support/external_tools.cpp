@@ -18,9 +18,7 @@ int runCommand(const std::string& command, std::string* output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool haveProgram(const std::string& name) {
-    return runCommand("command -v " + shellQuote(name) + " >/dev/null") == 0;
-}
+bool haveProgram(const std::string& name) { return runCommand("command -v " + shellQuote(name) + " >/dev/null") == 0; }
 
 std::string systemPython() { return "/usr/bin/python3"; }
 

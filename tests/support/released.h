@@ -6,13 +6,13 @@
 namespace quire::test {
 
 struct Releaser {
-    template <class T> void operator()(T* object) const
-    {
-        if (object)
-            object->release();
+    template <class T>
+    void operator()(T* object) const {
+        if (object) object->release();
     }
 };
 
-template <class T> using Released = std::unique_ptr<T, Releaser>;
+template <class T>
+using Released = std::unique_ptr<T, Releaser>;
 
 }  // namespace quire::test

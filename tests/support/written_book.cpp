@@ -11,7 +11,9 @@ namespace quire::test {
 
 const wchar_t* const kTextSheet = L"Text \u00E9\u00E8 \u4E2D\u6587";
 const char* const kTextSheetUtf8 = "Text \xC3\xA9\xC3\xA8 \xE4\xB8\xAD\xE6\x96\x87";
-const char* const kUnicodeText = "caf\xC3\xA9 \xC3\xBC" "ber \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80";
+const char* const kUnicodeText =
+    "caf\xC3\xA9 \xC3\xBC"
+    "ber \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80";
 
 void fillWrittenBook(IBook& book) {
     ISheet* data = book.addSheet(L"Data", nullptr);
@@ -101,7 +103,8 @@ std::map<std::string, std::string> libreOfficeSheets(const std::string& path, st
     const std::string command = "cd " + shellQuote(out) + " && HOME=" + shellQuote(out) +
                                 " timeout 300 soffice --headless --norestore --convert-to "
                                 "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' "
-                                "--outdir " + shellQuote(out) + " " + shellQuote(path);
+                                "--outdir " +
+                                shellQuote(out) + " " + shellQuote(path);
     if (runCommand(command, &output) != 0) return {};
     return csvFiles(out, stem(path) + "-");
 }

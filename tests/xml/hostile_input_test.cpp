@@ -18,8 +18,7 @@ const std::string sample =
     "<!-- note --><row r=\"2\" r:id=\"x\"><c><f><![CDATA[SUM(A1)]]></f></c></row></sheetData></worksheet>";
 
 // Scanning must end, with a result or an error, whatever the bytes.
-void scan_to_the_end(const std::string& document)
-{
+void scan_to_the_end(const std::string& document) {
     lmx::c_xml scanner(document.data(), document.size());
     std::size_t events = 0;
     lmx::xml_event event;
@@ -29,13 +28,9 @@ void scan_to_the_end(const std::string& document)
     } while (event != lmx::xml_event::end_document && event != lmx::xml_event::error);
 }
 
-TEST(HostileInput, SampleReads)
-{
-    EXPECT_EQ(error_of(sample).code, lmx::ELMX_OK);
-}
+TEST(HostileInput, SampleReads) { EXPECT_EQ(error_of(sample).code, lmx::ELMX_OK); }
 
-TEST(HostileInput, EveryTruncationFailsCleanly)
-{
+TEST(HostileInput, EveryTruncationFailsCleanly) {
     for (std::size_t size = 0; size < sample.size(); ++size) {
         const std::string part = sample.substr(0, size);
         scan_to_the_end(part);
@@ -43,8 +38,7 @@ TEST(HostileInput, EveryTruncationFailsCleanly)
     }
 }
 
-TEST(HostileInput, RandomByteChangesNeverCrashOrHang)
-{
+TEST(HostileInput, RandomByteChangesNeverCrashOrHang) {
     std::mt19937 random(12345);
     const std::string specials = "<>&;\"'=/!?[]-:x \r\n\0\xC3\xFF";
     for (int round = 0; round < 3000; ++round) {
@@ -53,20 +47,18 @@ TEST(HostileInput, RandomByteChangesNeverCrashOrHang)
         for (int i = 0; i < changes; ++i) {
             const std::size_t at = random() % document.size();
             switch (random() % 3) {
-            case 0: document[at] = specials[random() % specials.size()]; break;
-            case 1: document.erase(at, 1 + random() % 8); break;
-            default: document.insert(at, 1, specials[random() % specials.size()]); break;
+                case 0: document[at] = specials[random() % specials.size()]; break;
+                case 1: document.erase(at, 1 + random() % 8); break;
+                default: document.insert(at, 1, specials[random() % specials.size()]); break;
             }
         }
         scan_to_the_end(document);
     }
 }
 
-TEST(HostileInput, DeepNestingIsBounded)
-{
+TEST(HostileInput, DeepNestingIsBounded) {
     std::string deep;
-    for (int i = 0; i < 100000; ++i)
-        deep += "<a>";
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
     EXPECT_EQ(error_of(deep).detail, "XML nesting deeper than 1024 levels");
     EXPECT_TRUE(error_of(deep).limit_exceeded);
     lmx::c_xml_limits limits;
@@ -74,25 +66,21 @@ TEST(HostileInput, DeepNestingIsBounded)
     EXPECT_EQ(error_of(deep, limits).code, lmx::ELMX_UNEXPECTED_EOM);
 }
 
-TEST(HostileInput, ManyAttributesAndHugeNamesStayCheap)
-{
+TEST(HostileInput, ManyAttributesAndHugeNamesStayCheap) {
     std::string document = "<a";
-    for (int i = 0; i < 50000; ++i)
-        document += " n" + std::to_string(i) + "='1'";
+    for (int i = 0; i < 50000; ++i) document += " n" + std::to_string(i) + "='1'";
     document += "/>";
     EXPECT_EQ(error_of(document).code, lmx::ELMX_OK);
     EXPECT_EQ(error_of("<" + std::string(1 << 20, 'n') + "/>").code, lmx::ELMX_OK);
 }
 
-TEST(HostileInput, NullBufferIsAnEmptyDocument)
-{
+TEST(HostileInput, NullBufferIsAnEmptyDocument) {
     lmx::c_xml scanner(nullptr, 100);
     EXPECT_EQ(scanner.next(), lmx::xml_event::error);
     EXPECT_EQ(scanner.error_code(), lmx::ELMX_UNEXPECTED_EOM);
 }
 
-TEST(HostileInput, ReaderSkipsAndStopsAtErrors)
-{
+TEST(HostileInput, ReaderSkipsAndStopsAtErrors) {
     const std::string document = "<a><b><c/></b><d>";
     lmx::c_xml_reader_memory reader(document.data(), document.size());
     ASSERT_EQ(reader.read_root(), lmx::ELMX_OK);

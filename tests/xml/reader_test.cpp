@@ -23,13 +23,18 @@ enum : int { token_worksheet = 20, token_sheet_data, token_row, token_c, token_v
 
 const lmx::c_namespace_entry namespaces[] = {{1, "", "urn:main"}, {2, "r", "urn:rel"}, {0, nullptr, nullptr}};
 const lmx::c_token_entry tokens[] = {
-    {1, "worksheet", 9, token_worksheet}, {1, "sheetData", 9, token_sheet_data}, {1, "row", 3, token_row},
-    {1, "c", 1, token_c},                 {1, "v", 1, token_v},                   {0, "r", 1, token_r},
-    {2, "id", 2, token_id},               {1, "drawing", 7, token_drawing},       {0, nullptr, 0, 0},
+    {1, "worksheet", 9, token_worksheet},
+    {1, "sheetData", 9, token_sheet_data},
+    {1, "row", 3, token_row},
+    {1, "c", 1, token_c},
+    {1, "v", 1, token_v},
+    {0, "r", 1, token_r},
+    {2, "id", 2, token_id},
+    {1, "drawing", 7, token_drawing},
+    {0, nullptr, 0, 0},
 };
 
-TEST(XmlReader, WalksAWorksheetLikeGeneratedCode)
-{
+TEST(XmlReader, WalksAWorksheetLikeGeneratedCode) {
     lmx::c_xml_reader_memory reader(worksheet.data(), worksheet.size());
     reader.set_namespace_table(namespaces);
     ASSERT_EQ(reader.read_root(), lmx::ELMX_OK);
@@ -78,8 +83,7 @@ TEST(XmlReader, WalksAWorksheetLikeGeneratedCode)
     EXPECT_EQ(reader.error().code, lmx::ELMX_OK);
 }
 
-TEST(XmlReader, ChildInSimpleContentIsAnError)
-{
+TEST(XmlReader, ChildInSimpleContentIsAnError) {
     const std::string document = "<a><v>1<b/></v></a>";
     lmx::c_xml_reader_memory reader(document.data(), document.size());
     reader.set_program_file("source/ooxml/sml-sheet");
@@ -88,12 +92,12 @@ TEST(XmlReader, ChildInSimpleContentIsAnError)
     ASSERT_EQ(reader.next_child(found), lmx::ELMX_OK);
     std::string content;
     EXPECT_EQ(reader.get_simple_content(content), lmx::ELMX_UNABLE_TO_READ_ELEMENT_VALUE);
-    EXPECT_EQ(reader.error_report(), "Error: Unable to read element value\nItem: v\n"
-                                     "Program file: source/ooxml/sml-sheet\nProgram line: 0\nXML line: 1\n");
+    EXPECT_EQ(reader.error_report(),
+              "Error: Unable to read element value\nItem: v\n"
+              "Program file: source/ooxml/sml-sheet\nProgram line: 0\nXML line: 1\n");
 }
 
-TEST(XmlReader, ScannerErrorsReachTheCaller)
-{
+TEST(XmlReader, ScannerErrorsReachTheCaller) {
     const std::string document = "<a><b></a>";
     lmx::c_xml_reader_memory reader(document.data(), document.size());
     ASSERT_EQ(reader.read_root(), lmx::ELMX_OK);
@@ -101,8 +105,7 @@ TEST(XmlReader, ScannerErrorsReachTheCaller)
     EXPECT_EQ(reader.error().xml_line, 1);
 }
 
-TEST(XmlReader, ReadsFromAFile)
-{
+TEST(XmlReader, ReadsFromAFile) {
     const std::filesystem::path path = std::filesystem::path(XML_TEST_WORK_DIR) / "reader_test_part.xml";
     {
         std::ofstream file(path, std::ios::binary);

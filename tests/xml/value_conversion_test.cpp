@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(BooleanValues, TrueFalseOneZero)
-{
+TEST(BooleanValues, TrueFalseOneZero) {
     bool value = false;
     EXPECT_EQ(lmx::read_boolean("1", value), lmx::ELMX_OK);
     EXPECT_TRUE(value);
@@ -29,8 +28,7 @@ TEST(BooleanValues, TrueFalseOneZero)
     EXPECT_EQ(lmx::write_boolean(false), "false");
 }
 
-TEST(DoubleValues, ReadsSchemaSyntax)
-{
+TEST(DoubleValues, ReadsSchemaSyntax) {
     double value = 0;
     EXPECT_EQ(lmx::read_double("-1.5e3", value), lmx::ELMX_OK);
     EXPECT_EQ(value, -1500);
@@ -52,8 +50,7 @@ TEST(DoubleValues, ReadsSchemaSyntax)
         EXPECT_EQ(lmx::read_double(text, value), lmx::ELMX_VALUE_BAD_FORMAT) << text;
 }
 
-TEST(DoubleValues, ReadingIgnoresADecimalCommaLocale)
-{
+TEST(DoubleValues, ReadingIgnoresADecimalCommaLocale) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
         GTEST_SKIP() << "no decimal-comma locale installed";
@@ -66,8 +63,7 @@ TEST(DoubleValues, ReadingIgnoresADecimalCommaLocale)
     EXPECT_EQ(written, "2.25");
 }
 
-TEST(DoubleValues, WritesSpecialValuesAndFourteenDigits)
-{
+TEST(DoubleValues, WritesSpecialValuesAndFourteenDigits) {
     EXPECT_EQ(lmx::write_double(std::numeric_limits<double>::quiet_NaN()), "NaN");
     EXPECT_EQ(lmx::write_double(std::numeric_limits<double>::infinity()), "INF");
     EXPECT_EQ(lmx::write_double(-std::numeric_limits<double>::infinity()), "-INF");
@@ -80,8 +76,7 @@ TEST(DoubleValues, WritesSpecialValuesAndFourteenDigits)
     EXPECT_EQ(lmx::write_double(1e-7), "1e-07");
 }
 
-TEST(IntegerValues, RangeTestedAgainstTheType)
-{
+TEST(IntegerValues, RangeTestedAgainstTheType) {
     std::int32_t signed_value = 0;
     EXPECT_EQ(lmx::read_integer("-2147483648", signed_value), lmx::ELMX_OK);
     EXPECT_EQ(signed_value, INT32_MIN);
@@ -101,8 +96,7 @@ TEST(IntegerValues, RangeTestedAgainstTheType)
     EXPECT_EQ(lmx::write_integer(UINT32_MAX), "4294967295");
 }
 
-TEST(BinaryValues, HexAndBase64RoundTrip)
-{
+TEST(BinaryValues, HexAndBase64RoundTrip) {
     lmx::c_binary value;
     ASSERT_EQ(lmx::c_binary::from_hex("00ff7Fa0", value), lmx::ELMX_OK);
     EXPECT_EQ(value.bytes(), (std::vector<unsigned char>{0x00, 0xFF, 0x7F, 0xA0}));
@@ -122,8 +116,7 @@ TEST(BinaryValues, HexAndBase64RoundTrip)
     EXPECT_EQ(lmx::c_binary::from_base64("Z!9v", value), lmx::ELMX_VALUE_BAD_FORMAT);
 }
 
-TEST(PatternFacets, WholeValueMustMatch)
-{
+TEST(PatternFacets, WholeValueMustMatch) {
     const lmx::c_regex guid("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
     ASSERT_TRUE(guid.is_valid());
     EXPECT_TRUE(guid.matches("{00000000-0001-0002-0003-000000000004}"));

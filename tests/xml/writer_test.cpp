@@ -8,22 +8,19 @@
 
 namespace {
 
-std::string escaped(std::string_view text, lmx::c_escape_context context = lmx::c_escape_context::content)
-{
+std::string escaped(std::string_view text, lmx::c_escape_context context = lmx::c_escape_context::content) {
     std::string out;
     lmx::append_escaped(out, text, context);
     return out;
 }
 
-std::string escaped_wide(std::wstring_view text)
-{
+std::string escaped_wide(std::wstring_view text) {
     std::string out;
     lmx::append_escaped(out, text, lmx::c_escape_context::content);
     return out;
 }
 
-TEST(WriterDeclaration, FlagsChooseTheDeclaration)
-{
+TEST(WriterDeclaration, FlagsChooseTheDeclaration) {
     std::string out;
     { lmx::c_xml_writer writer(out, 0); }
     EXPECT_EQ(out, "");
@@ -34,8 +31,7 @@ TEST(WriterDeclaration, FlagsChooseTheDeclaration)
     EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n");
 }
 
-TEST(WriterLayout, NoTextsGivesOneLine)
-{
+TEST(WriterLayout, NoTextsGivesOneLine) {
     std::string out;
     lmx::c_xml_writer writer(out, 1);
     writer.start_element("worksheet");
@@ -48,14 +44,14 @@ TEST(WriterLayout, NoTextsGivesOneLine)
     writer.text(std::string_view("42"));
     writer.end_element();
     writer.end_element();
-    EXPECT_EQ(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"urn:main\" xmlns:r=\"urn:r\">"
-                   "<sheetData/><v r=\"A1\">42</v></worksheet>");
+    EXPECT_EQ(out,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"urn:main\" xmlns:r=\"urn:r\">"
+              "<sheetData/><v r=\"A1\">42</v></worksheet>");
     ASSERT_EQ(writer.declared_namespaces().size(), 2u);
     EXPECT_EQ(*writer.declared_prefix("urn:r"), "r");
 }
 
-TEST(WriterLayout, IndentAndLineEndPerLevel)
-{
+TEST(WriterLayout, IndentAndLineEndPerLevel) {
     std::string out;
     lmx::c_xml_writer writer(out, 0, "  ", "\n");
     writer.start_element("a");
@@ -71,8 +67,7 @@ TEST(WriterLayout, IndentAndLineEndPerLevel)
     EXPECT_EQ(writer.depth(), 0u);
 }
 
-TEST(WriterLayout, StreamsToAnOutputStream)
-{
+TEST(WriterLayout, StreamsToAnOutputStream) {
     std::ostringstream stream;
     {
         lmx::c_xml_writer writer(stream, 1);
@@ -89,8 +84,7 @@ TEST(WriterLayout, StreamsToAnOutputStream)
     EXPECT_EQ(xml_test::error_of(text).code, lmx::ELMX_OK);
 }
 
-TEST(WriterLayout, SchemaLocationOnTheRoot)
-{
+TEST(WriterLayout, SchemaLocationOnTheRoot) {
     std::string out;
     lmx::c_xml_writer writer(out);
     writer.set_schema_location("urn:a a.xsd");
@@ -99,8 +93,7 @@ TEST(WriterLayout, SchemaLocationOnTheRoot)
     EXPECT_EQ(out, "<a xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\"urn:a a.xsd\"/>");
 }
 
-TEST(WriterLayout, NamespaceTableIsSetOnce)
-{
+TEST(WriterLayout, NamespaceTableIsSetOnce) {
     static const lmx::c_namespace_entry first[] = {{1, "", "urn:main"}, {2, "r", "urn:r"}, {0, nullptr, nullptr}};
     static const lmx::c_namespace_entry second[] = {{1, "x", "urn:x"}, {0, nullptr, nullptr}};
     std::string out;
@@ -112,8 +105,7 @@ TEST(WriterLayout, NamespaceTableIsSetOnce)
     EXPECT_EQ(writer.namespace_uri(3), "");
 }
 
-TEST(Escaping, MarkupCharacters)
-{
+TEST(Escaping, MarkupCharacters) {
     EXPECT_EQ(escaped("a\"b'c&d<e>f"), "a&quot;b&apos;c&amp;d&lt;e>f");
     EXPECT_EQ(escaped("x]]>y"), "x]]&gt;y");
     EXPECT_EQ(escaped("]>"), "]>");
@@ -121,8 +113,7 @@ TEST(Escaping, MarkupCharacters)
     EXPECT_EQ(escaped("a>"), "a>");
 }
 
-TEST(Escaping, Utf8PassesAndBrokenBytesAreReplaced)
-{
+TEST(Escaping, Utf8PassesAndBrokenBytesAreReplaced) {
     EXPECT_EQ(escaped("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(escaped("a\xC3z"), "a\xEF\xBF\xBDz");
     EXPECT_EQ(escaped("\xFF\xFE"), "\xEF\xBF\xBD\xEF\xBF\xBD");
@@ -130,15 +121,15 @@ TEST(Escaping, Utf8PassesAndBrokenBytesAreReplaced)
 }
 
 // Without references a reader would turn these into spaces or LF, or refuse them.
-TEST(Escaping, LineEndsAndControlCharactersSurviveAReadBack)
-{
+TEST(Escaping, LineEndsAndControlCharactersSurviveAReadBack) {
     EXPECT_EQ(escaped("a\r\nb\tc"), "a&#13;\nb\tc");
     EXPECT_EQ(escaped("a\r\nb\tc", lmx::c_escape_context::attribute), "a&#13;&#10;b&#9;c");
-    EXPECT_EQ(escaped("a\x01" "b\x1f"), "ab");
+    EXPECT_EQ(escaped("a\x01"
+                      "b\x1f"),
+              "ab");
 }
 
-TEST(Escaping, WideTextWithSurrogatePairs)
-{
+TEST(Escaping, WideTextWithSurrogatePairs) {
     EXPECT_EQ(escaped_wide(L"\u00e9<"), "\xC3\xA9&lt;");
     EXPECT_EQ(escaped_wide(std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}), "\xF0\x9F\x98\x80");
     EXPECT_EQ(escaped_wide(std::wstring{wchar_t(0x1F600)}), "\xF0\x9F\x98\x80");
@@ -147,8 +138,7 @@ TEST(Escaping, WideTextWithSurrogatePairs)
     EXPECT_EQ(escaped_wide(L"x]]>"), "x]]&gt;");
 }
 
-TEST(WriterRoundTrip, WhatIsWrittenReadsBackTheSame)
-{
+TEST(WriterRoundTrip, WhatIsWrittenReadsBackTheSame) {
     const std::string value = "  <tricky> & \"quoted\" 'single' ]]> \r\n\t\xC3\xA9 ";
     std::string out;
     {

@@ -18,36 +18,33 @@
 
 namespace {
 
-void append_canonical(std::string& out, std::string_view text)
-{
+void append_canonical(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
-                out += hex;
-            } else {
-                out += c;
-            }
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+                    out += hex;
+                } else {
+                    out += c;
+                }
         }
     }
 }
 
-void append_name(std::string& out, std::string_view ns, std::string_view local)
-{
+void append_name(std::string& out, std::string_view ns, std::string_view local) {
     out += '{';
     out += ns;
     out += '}';
     out += local;
 }
 
-bool dump_file(const std::string& path, std::string& out, const std::string& rewrite_path)
-{
+bool dump_file(const std::string& path, std::string& out, const std::string& rewrite_path) {
     lmx::c_read_file source(path);
     lmx::c_xml scanner(source);
     std::string rewritten;
@@ -105,8 +102,7 @@ bool dump_file(const std::string& path, std::string& out, const std::string& rew
 }
 
 // Scans a file held in memory and prints the speed in MB/s.
-bool bench_file(const std::string& path)
-{
+bool bench_file(const std::string& path) {
     lmx::c_read_file source(path);
     const auto start = std::chrono::steady_clock::now();
     lmx::c_xml scanner(source);
@@ -129,22 +125,18 @@ bool bench_file(const std::string& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string rewrite_dir;
     bool bench = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--bench")
-            bench = true;
-        else if (argument == "--rewrite" && i + 1 < argc)
-            rewrite_dir = argv[++i];
+        if (argument == "--bench") bench = true;
+        else if (argument == "--rewrite" && i + 1 < argc) rewrite_dir = argv[++i];
         else if (argument == "--list" && i + 1 < argc) {
             std::ifstream list(argv[++i]);
             for (std::string line; std::getline(list, line);)
-                if (!line.empty())
-                    paths.push_back(line);
+                if (!line.empty()) paths.push_back(line);
         } else {
             paths.push_back(argument);
         }
@@ -155,8 +147,7 @@ int main(int argc, char** argv)
     }
     if (bench) {
         bool all_read = true;
-        for (const std::string& path : paths)
-            all_read = bench_file(path) && all_read;
+        for (const std::string& path : paths) all_read = bench_file(path) && all_read;
         return all_read ? 0 : 1;
     }
     int failures = 0;
@@ -164,8 +155,7 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < paths.size(); ++i) {
         out.clear();
         const std::string rewrite_path = rewrite_dir.empty() ? "" : rewrite_dir + "/" + std::to_string(i) + ".xml";
-        if (!dump_file(paths[i], out, rewrite_path))
-            ++failures;
+        if (!dump_file(paths[i], out, rewrite_path)) ++failures;
         std::fwrite(out.data(), 1, out.size(), stdout);
     }
     return failures == 0 ? 0 : 1;

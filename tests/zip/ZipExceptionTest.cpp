@@ -8,8 +8,7 @@
 
 using quire::zip::CZipException;
 
-TEST(ZipExceptionText, SystemErrorsHaveTheirTexts)
-{
+TEST(ZipExceptionText, SystemErrorsHaveTheirTexts) {
     EXPECT_EQ(CZipException::describe(1), "Not super-user.");
     EXPECT_EQ(CZipException::describe(ENOENT), "No such file or directory.");
     EXPECT_EQ(CZipException::describe(EACCES), "Permission denied.");
@@ -17,8 +16,7 @@ TEST(ZipExceptionText, SystemErrorsHaveTheirTexts)
     EXPECT_EQ(CZipException::describe(30), "Read-only file system.");
 }
 
-TEST(ZipExceptionText, ArchiveErrorsHaveTheirTexts)
-{
+TEST(ZipExceptionText, ArchiveErrorsHaveTheirTexts) {
     EXPECT_EQ(CZipException::describe(201), "Damaged or not a zip file.");
     EXPECT_EQ(CZipException::describe(202), "Crc is mismatched.");
     EXPECT_EQ(CZipException::describe(212), "The file size is too large to be supported.");
@@ -30,8 +28,7 @@ TEST(ZipExceptionText, ArchiveErrorsHaveTheirTexts)
     EXPECT_EQ(CZipException::describe(227), "The collection is empty and the bounds do not exist.");
 }
 
-TEST(ZipExceptionText, CodecErrorsHaveTheirTexts)
-{
+TEST(ZipExceptionText, CodecErrorsHaveTheirTexts) {
     EXPECT_EQ(CZipException::describe(500), "Zlib library error (end of stream).");
     EXPECT_EQ(CZipException::describe(504), "Zlib library error (data error).");
     EXPECT_EQ(CZipException::describe(505), "Not enough memory.");
@@ -40,14 +37,12 @@ TEST(ZipExceptionText, CodecErrorsHaveTheirTexts)
     EXPECT_EQ(CZipException::describe(609), "Bzlib library internal error.");
 }
 
-TEST(ZipExceptionText, CodesWithoutTextAreUnspecified)
-{
+TEST(ZipExceptionText, CodesWithoutTextAreUnspecified) {
     for (int code : {0, 3, 7, 200, 217, 228, 501, 502, 508, 599, 610, 9999})
         EXPECT_EQ(CZipException::describe(code), "Unspecified error") << code;
 }
 
-TEST(ZipExceptionText, FileErrorsNameTheFile)
-{
+TEST(ZipExceptionText, FileErrorsNameTheFile) {
     const CZipException error(ENOENT, "/no/such.xlsx");
     EXPECT_STREQ(error.what(), "No such file or directory. (/no/such.xlsx).");
     EXPECT_EQ(error.description(), "No such file or directory.");
@@ -55,8 +50,7 @@ TEST(ZipExceptionText, FileErrorsNameTheFile)
     EXPECT_STREQ(CZipException(202).what(), "Crc is mismatched.");
 }
 
-TEST(ZipExceptionCodes, CodecResultsMapToTheirRanges)
-{
+TEST(ZipExceptionCodes, CodecResultsMapToTheirRanges) {
     EXPECT_EQ(CZipException::fromZlib(Z_STREAM_END), 500);
     EXPECT_EQ(CZipException::fromZlib(Z_STREAM_ERROR), 503);
     EXPECT_EQ(CZipException::fromZlib(Z_DATA_ERROR), 504);
@@ -70,8 +64,7 @@ TEST(ZipExceptionCodes, CodecResultsMapToTheirRanges)
     EXPECT_EQ(CZipException::fromBzip2(BZ_CONFIG_ERROR), 608);
 }
 
-TEST(ZipExceptionCodes, UnlistedSystemErrorsBecomeTheGenericFileError)
-{
+TEST(ZipExceptionCodes, UnlistedSystemErrorsBecomeTheGenericFileError) {
     EXPECT_EQ(CZipException::fromErrno(ENOENT), ENOENT);
     EXPECT_EQ(CZipException::fromErrno(ENAMETOOLONG), 216);
     EXPECT_EQ(CZipException::fromErrno(ELOOP), 216);

@@ -9,8 +9,7 @@
 using quire::zip::CZipException;
 using quire::zip::CZipMemFile;
 
-TEST(ZipMemFileGrowth, CapacityGrowsInWholeSteps)
-{
+TEST(ZipMemFileGrowth, CapacityGrowsInWholeSteps) {
     CZipMemFile file;
     file.write("a", 1);
     EXPECT_EQ(file.capacity(), 1024u);
@@ -21,8 +20,7 @@ TEST(ZipMemFileGrowth, CapacityGrowsInWholeSteps)
     EXPECT_GE(file.capacity(), 1501u);
 }
 
-TEST(ZipMemFileGrowth, ManySmallWritesStayLinear)
-{
+TEST(ZipMemFileGrowth, ManySmallWritesStayLinear) {
     CZipMemFile file;
     const std::string chunk(100, 'y');
     std::size_t reallocations = 0;
@@ -39,19 +37,16 @@ TEST(ZipMemFileGrowth, ManySmallWritesStayLinear)
     EXPECT_LT(reallocations, 60u);
 }
 
-TEST(ZipMemFileGrowth, WritingPastTheEndZeroFillsTheGap)
-{
+TEST(ZipMemFileGrowth, WritingPastTheEndZeroFillsTheGap) {
     CZipMemFile file;
     file.seek(10);
     file.write("z", 1);
     ASSERT_EQ(file.length(), 11u);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(file.data()[i], 0);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(file.data()[i], 0);
     EXPECT_EQ(file.data()[10], 'z');
 }
 
-TEST(ZipMemFileAttach, ReadsTheCallersBufferInPlace)
-{
+TEST(ZipMemFileAttach, ReadsTheCallersBufferInPlace) {
     const std::string caller = "caller's bytes";
     CZipMemFile file;
     file.attachReadOnly(caller.data(), caller.size());
@@ -63,8 +58,7 @@ TEST(ZipMemFileAttach, ReadsTheCallersBufferInPlace)
     EXPECT_EQ(file.read(got, sizeof got), 0u);
 }
 
-TEST(ZipMemFileAttach, ReadOnlyBufferRefusesWrites)
-{
+TEST(ZipMemFileAttach, ReadOnlyBufferRefusesWrites) {
     const std::string caller = "fixed";
     CZipMemFile file;
     file.attachReadOnly(caller.data(), caller.size());
@@ -74,8 +68,7 @@ TEST(ZipMemFileAttach, ReadOnlyBufferRefusesWrites)
     EXPECT_EQ(caller, "fixed");
 }
 
-TEST(ZipMemFileAttach, WritableBufferHasAFixedCapacity)
-{
+TEST(ZipMemFileAttach, WritableBufferHasAFixedCapacity) {
     char target[8] = {};
     CZipMemFile file;
     file.attachWritable(target, sizeof target);
@@ -89,8 +82,7 @@ TEST(ZipMemFileAttach, WritableBufferHasAFixedCapacity)
     }
 }
 
-TEST(ZipMemFileDetach, CallerTakesTheBufferAndTheFileIsEmpty)
-{
+TEST(ZipMemFileDetach, CallerTakesTheBufferAndTheFileIsEmpty) {
     CZipMemFile file;
     file.write("archive", 7);
     auto buffer = file.detach();
@@ -103,8 +95,7 @@ TEST(ZipMemFileDetach, CallerTakesTheBufferAndTheFileIsEmpty)
     std::free(raw);
 }
 
-TEST(ZipMemFileLength, SetLengthCutsAndClampsThePosition)
-{
+TEST(ZipMemFileLength, SetLengthCutsAndClampsThePosition) {
     CZipMemFile file;
     file.write("0123456789", 10);
     file.setLength(4);

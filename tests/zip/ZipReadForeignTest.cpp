@@ -13,7 +13,7 @@ using quire::zip::ZipReader;
 
 namespace {
 
-using Entries = std::map<std::string, std::string>;   // UTF-8 name -> content
+using Entries = std::map<std::string, std::string>;  // UTF-8 name -> content
 
 const char* const pythonWriter = R"(
 import os, sys, zipfile
@@ -49,8 +49,7 @@ with zipfile.ZipFile(archive) as z:
 
 class ForeignArchives : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_entries["empty.txt"] = "";
         m_entries["tiny.txt"] = "abc";
         m_entries["text.xml"] = sampleText(1, 200000);
@@ -59,36 +58,28 @@ protected:
         m_entries["sub/dir/nested.xml"] = sampleText(5, 10000);
         m_entries["d\xC3\xA9j\xC3\xA0 vu.xml"] = sampleText(6, 777);
         std::filesystem::create_directories(m_dir.file("src/sub/dir"));
-        for (const auto& [name, data] : m_entries)
-            writeFile(m_dir.file("src/" + name), data);
+        for (const auto& [name, data] : m_entries) writeFile(m_dir.file("src/" + name), data);
     }
 
-    std::string nameArgs() const
-    {
+    std::string nameArgs() const {
         std::string args;
-        for (const auto& entry : m_entries)
-            args += " " + quote(entry.first);
+        for (const auto& entry : m_entries) args += " " + quote(entry.first);
         return args;
     }
 
-    std::vector<std::string> nameList() const
-    {
+    std::vector<std::string> nameList() const {
         std::vector<std::string> names;
-        for (const auto& entry : m_entries)
-            names.push_back(entry.first);
+        for (const auto& entry : m_entries) names.push_back(entry.first);
         return names;
     }
 
-    void makeWithPython(const std::string& mode, const std::string& archive)
-    {
+    void makeWithPython(const std::string& mode, const std::string& archive) {
         std::vector<std::string> args = {archive, mode, m_dir.file("src")};
-        for (const std::string& name : nameList())
-            args.push_back(name);
+        for (const std::string& name : nameList()) args.push_back(name);
         if (mode == "stream") {
             writeFile(m_dir.file("writer.py"), pythonWriter);
             std::string line = std::string(python) + " " + quote(m_dir.file("writer.py"));
-            for (const std::string& arg : args)
-                line += " " + quote(arg);
+            for (const std::string& arg : args) line += " " + quote(arg);
             // Through a pipe the writer cannot seek back: it uses data descriptors.
             const CommandResult made = run(line + " | cat > " + quote(archive));
             ASSERT_EQ(made.exitCode, 0) << made.output;
@@ -98,10 +89,8 @@ protected:
         ASSERT_EQ(made.exitCode, 0) << made.output;
     }
 
-    void makeWithInfoZip(const std::string& options, const std::string& archive)
-    {
-        if (!haveProgram("zip"))
-            GTEST_SKIP() << "Info-ZIP zip is not installed";
+    void makeWithInfoZip(const std::string& options, const std::string& archive) {
+        if (!haveProgram("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
         const std::string cd = "cd " + quote(m_dir.file("src")) + " && ";
         const CommandResult made = options == "stream"
                                        ? run(cd + "zip -q -X -D - " + nameArgs() + " | cat > " + quote(archive))
@@ -109,8 +98,7 @@ protected:
         ASSERT_EQ(made.exitCode, 0) << made.output;
     }
 
-    static void expectEntries(ZipReader& reader, const Entries& expected)
-    {
+    static void expectEntries(ZipReader& reader, const Entries& expected) {
         ASSERT_EQ(reader.entryCount(), expected.size());
         for (const auto& [name, data] : expected) {
             const std::size_t index = reader.find(name);
@@ -123,8 +111,7 @@ protected:
     }
 
     // Reads the archive from its path, and from a memory copy of it.
-    void expectArchiveReadsBack(const std::string& archive, const Entries& expected)
-    {
+    void expectArchiveReadsBack(const std::string& archive, const Entries& expected) {
         ZipReader fromPath;
         fromPath.open(archive);
         expectEntries(fromPath, expected);
@@ -139,22 +126,19 @@ protected:
     Entries m_entries;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ForeignArchives, PythonDeflatedWithComment)
-{
+TEST_F(ForeignArchives, PythonDeflatedWithComment) {
     makeWithPython("deflated", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, PythonStored)
-{
+TEST_F(ForeignArchives, PythonStored) {
     makeWithPython("stored", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, PythonBzip2)
-{
+TEST_F(ForeignArchives, PythonBzip2) {
     makeWithPython("bzip2", m_dir.file("a.zip"));
     ZipReader reader;
     reader.open(m_dir.file("a.zip"));
@@ -162,14 +146,12 @@ TEST_F(ForeignArchives, PythonBzip2)
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, PythonZip64Forced)
-{
+TEST_F(ForeignArchives, PythonZip64Forced) {
     makeWithPython("zip64-forced", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, PythonZip64RecordsAndExtraFieldsEverywhere)
-{
+TEST_F(ForeignArchives, PythonZip64RecordsAndExtraFieldsEverywhere) {
     makeWithPython("zip64-everywhere", m_dir.file("a.zip"));
     ZipReader reader;
     reader.open(m_dir.file("a.zip"));
@@ -177,8 +159,7 @@ TEST_F(ForeignArchives, PythonZip64RecordsAndExtraFieldsEverywhere)
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, PythonStreamedWithDataDescriptors)
-{
+TEST_F(ForeignArchives, PythonStreamedWithDataDescriptors) {
     makeWithPython("stream", m_dir.file("a.zip"));
     ZipReader reader;
     reader.open(m_dir.file("a.zip"));
@@ -186,54 +167,46 @@ TEST_F(ForeignArchives, PythonStreamedWithDataDescriptors)
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, PrependedDataIsSkipped)
-{
+TEST_F(ForeignArchives, PrependedDataIsSkipped) {
     makeWithPython("deflated", m_dir.file("a.zip"));
     writeFile(m_dir.file("sfx.zip"), randomBytes(9, 5000) + readFile(m_dir.file("a.zip")));
     expectArchiveReadsBack(m_dir.file("sfx.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, InfoZipDefault)
-{
+TEST_F(ForeignArchives, InfoZipDefault) {
     makeWithInfoZip("", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, InfoZipBestCompression)
-{
+TEST_F(ForeignArchives, InfoZipBestCompression) {
     makeWithInfoZip("-9", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, InfoZipStored)
-{
+TEST_F(ForeignArchives, InfoZipStored) {
     makeWithInfoZip("-0", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, InfoZipBzip2)
-{
+TEST_F(ForeignArchives, InfoZipBzip2) {
     makeWithInfoZip("-Z bzip2", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, InfoZipZip64Forced)
-{
+TEST_F(ForeignArchives, InfoZipZip64Forced) {
     makeWithInfoZip("-fz", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, InfoZipStreamed)
-{
+TEST_F(ForeignArchives, InfoZipStreamed) {
     makeWithInfoZip("stream", m_dir.file("a.zip"));
     expectArchiveReadsBack(m_dir.file("a.zip"), m_entries);
 }
 
-TEST_F(ForeignArchives, InfoZipWithDirectoryEntries)
-{
-    if (!haveProgram("zip"))
-        GTEST_SKIP() << "Info-ZIP zip is not installed";
-    const CommandResult made = run("cd " + quote(m_dir.file("src")) + " && zip -q -X -r " + quote(m_dir.file("a.zip")) + " .");
+TEST_F(ForeignArchives, InfoZipWithDirectoryEntries) {
+    if (!haveProgram("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
+    const CommandResult made =
+        run("cd " + quote(m_dir.file("src")) + " && zip -q -X -r " + quote(m_dir.file("a.zip")) + " .");
     ASSERT_EQ(made.exitCode, 0) << made.output;
     Entries expected = m_entries;
     expected["sub/"] = "";
@@ -244,15 +217,13 @@ TEST_F(ForeignArchives, InfoZipWithDirectoryEntries)
     EXPECT_TRUE(reader.entryInfo(reader.find("sub/")).isDirectory());
 }
 
-TEST_F(ForeignArchives, LibreOfficeWorkbookMatchesPythonsReading)
-{
-    if (!haveProgram("soffice"))
-        GTEST_SKIP() << "LibreOffice is not installed";
+TEST_F(ForeignArchives, LibreOfficeWorkbookMatchesPythonsReading) {
+    if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is not installed";
     writeFile(m_dir.file("book.csv"), "name,value\nalpha,1\nbeta,2.5\ngamma,=B2+B3\n");
     const CommandResult converted =
         run("cd " + quote(m_dir.path()) + " && timeout 180 soffice --headless --norestore " +
-            "-env:UserInstallation=file://" + m_dir.file("profile") +
-            " --convert-to xlsx --outdir " + quote(m_dir.path()) + " book.csv");
+            "-env:UserInstallation=file://" + m_dir.file("profile") + " --convert-to xlsx --outdir " +
+            quote(m_dir.path()) + " book.csv");
     if (!std::filesystem::exists(m_dir.file("book.xlsx")))
         GTEST_SKIP() << "LibreOffice did not convert: " << converted.output;
 
@@ -264,8 +235,7 @@ TEST_F(ForeignArchives, LibreOfficeWorkbookMatchesPythonsReading)
     std::size_t start = 0;
     for (int i = 0; start <= names.size(); ++i) {
         std::size_t end = names.find('\n', start);
-        if (end == std::string::npos)
-            end = names.size();
+        if (end == std::string::npos) end = names.size();
         expected[names.substr(start, end - start)] = readFile(m_dir.file("dump/" + std::to_string(i)));
         start = end + 1;
     }

@@ -24,7 +24,7 @@ private:
 
 struct CommandResult {
     int exitCode = -1;
-    std::string output;   // stdout and stderr together
+    std::string output;  // stdout and stderr together
 };
 
 // Runs a shell command line; output is captured.
@@ -47,4 +47,4 @@ std::string sampleText(std::uint32_t seed, std::size_t size);
 // The shared corpus folder, or empty when it is not there.
 std::string corpusDir();
 
-} // namespace ziptest
+}  // namespace ziptest

@@ -17,7 +17,7 @@ using quire::zip::ZipWriter;
 
 namespace {
 
-using EntryList = std::vector<std::pair<std::string, std::string>>;   // in archive order
+using EntryList = std::vector<std::pair<std::string, std::string>>;  // in archive order
 
 const char* const pythonChecker = R"(
 import os, sys, zipfile
@@ -40,8 +40,7 @@ with zipfile.ZipFile(archive) as z:
 print('OK')
 )";
 
-EntryList workbookLikeEntries()
-{
+EntryList workbookLikeEntries() {
     return {
         {"[Content_Types].xml", sampleText(11, 2000)},
         {"_rels/.rels", sampleText(12, 600)},
@@ -51,12 +50,13 @@ EntryList workbookLikeEntries()
         {"tiny", "1234"},
         {"five", "12345"},
         {"xl/worksheets/sheet1.xml", sampleText(15, 3000000)},
-        {"donn\xC3\xA9" "es/\xC3\xA9t\xC3\xA9.xml", sampleText(16, 100)},
+        {"donn\xC3\xA9"
+         "es/\xC3\xA9t\xC3\xA9.xml",
+         sampleText(16, 100)},
     };
 }
 
-void writeExpectation(const TempDir& dir, const EntryList& entries)
-{
+void writeExpectation(const TempDir& dir, const EntryList& entries) {
     std::filesystem::create_directories(dir.file("expected"));
     std::string names;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -66,8 +66,7 @@ void writeExpectation(const TempDir& dir, const EntryList& entries)
     writeFile(dir.file("expected/names"), names);
 }
 
-void expectOutsideProgramsAccept(const TempDir& dir, const std::string& archive, const EntryList& entries)
-{
+void expectOutsideProgramsAccept(const TempDir& dir, const std::string& archive, const EntryList& entries) {
     writeExpectation(dir, entries);
     const CommandResult checked = runPython(dir, pythonChecker, {archive, dir.file("expected")});
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
@@ -78,8 +77,7 @@ void expectOutsideProgramsAccept(const TempDir& dir, const std::string& archive,
     }
 }
 
-void expectWeReadBack(ZipReader& reader, const EntryList& entries)
-{
+void expectWeReadBack(ZipReader& reader, const EntryList& entries) {
     ASSERT_EQ(reader.entryCount(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(reader.entryNameUtf8(i), entries[i].first);
@@ -88,16 +86,14 @@ void expectWeReadBack(ZipReader& reader, const EntryList& entries)
     }
 }
 
-} // namespace
+}  // namespace
 
-TEST(ZipWriteToFile, OutsideProgramsAcceptIt)
-{
+TEST(ZipWriteToFile, OutsideProgramsAcceptIt) {
     TempDir dir;
     const EntryList entries = workbookLikeEntries();
     ZipWriter writer;
     writer.create(dir.file("out.zip"));
-    for (const auto& [name, data] : entries)
-        writer.add(name, data.data(), data.size());
+    for (const auto& [name, data] : entries) writer.add(name, data.data(), data.size());
     writer.close();
     expectOutsideProgramsAccept(dir, dir.file("out.zip"), entries);
 
@@ -106,14 +102,12 @@ TEST(ZipWriteToFile, OutsideProgramsAcceptIt)
     expectWeReadBack(reader, entries);
 }
 
-TEST(ZipWriteToMemory, OutsideProgramsAcceptIt)
-{
+TEST(ZipWriteToMemory, OutsideProgramsAcceptIt) {
     TempDir dir;
     const EntryList entries = workbookLikeEntries();
     ZipWriter writer;
     writer.createInMemory();
-    for (const auto& [name, data] : entries)
-        writer.add(name, data.data(), data.size());
+    for (const auto& [name, data] : entries) writer.add(name, data.data(), data.size());
     writer.close();
     ZipBuffer archive = writer.takeBuffer();
     ASSERT_GT(archive.size(), 0u);
@@ -131,12 +125,11 @@ TEST(ZipWriteToMemory, OutsideProgramsAcceptIt)
     EXPECT_TRUE(before == std::string(reinterpret_cast<const char*>(archive.data()), archive.size()));
 }
 
-TEST(ZipWriteToMemory, TakingTheBufferLeavesTheWriterEmpty)
-{
+TEST(ZipWriteToMemory, TakingTheBufferLeavesTheWriterEmpty) {
     ZipWriter writer;
     writer.createInMemory();
     writer.add("a.xml", "<a/>!", 5);
-    EXPECT_THROW(writer.takeBuffer(), CZipException);   // still open
+    EXPECT_THROW(writer.takeBuffer(), CZipException);  // still open
     writer.close();
     ZipBuffer first = writer.takeBuffer();
     EXPECT_GT(first.size(), 0u);
@@ -144,8 +137,7 @@ TEST(ZipWriteToMemory, TakingTheBufferLeavesTheWriterEmpty)
     EXPECT_EQ(second.size(), 0u);
 }
 
-TEST(ZipWriteEntries, AddFromDiskFile)
-{
+TEST(ZipWriteEntries, AddFromDiskFile) {
     TempDir dir;
     const std::string part = sampleText(21, 250000);
     writeFile(dir.file("part.xml"), part);
@@ -157,8 +149,7 @@ TEST(ZipWriteEntries, AddFromDiskFile)
     expectOutsideProgramsAccept(dir, dir.file("out.zip"), {{"xl/worksheets/sheet1.xml", part}, {"small", "ab"}});
 }
 
-TEST(ZipWriteEntries, WideNamesAreStoredAsFlaggedUtf8)
-{
+TEST(ZipWriteEntries, WideNamesAreStoredAsFlaggedUtf8) {
     ZipWriter writer;
     writer.createInMemory();
     writer.add(std::wstring(L"\u00e9t\u00e9/\u65e5\u672c.xml"), "hello", 5);
@@ -174,8 +165,7 @@ TEST(ZipWriteEntries, WideNamesAreStoredAsFlaggedUtf8)
     EXPECT_EQ(reader.find(std::wstring(L"PLAIN.XML")), ZipReader::npos);
 }
 
-TEST(ZipWriteEntries, AFailedAddLeavesAValidArchive)
-{
+TEST(ZipWriteEntries, AFailedAddLeavesAValidArchive) {
     TempDir dir;
     ZipWriter writer;
     writer.create(dir.file("out.zip"));
@@ -193,23 +183,21 @@ TEST(ZipWriteEntries, AFailedAddLeavesAValidArchive)
     expectOutsideProgramsAccept(dir, dir.file("out.zip"), {{"first.xml", "<first/>"}, {"second.xml", "<second/>"}});
 }
 
-TEST(ZipWriteEntries, AnEmptyArchiveIsValid)
-{
+TEST(ZipWriteEntries, AnEmptyArchiveIsValid) {
     TempDir dir;
     ZipWriter writer;
     writer.create(dir.file("empty.zip"));
     writer.close();
     EXPECT_EQ(std::filesystem::file_size(dir.file("empty.zip")), 22u);
-    const CommandResult checked = runPython(dir, "import zipfile,sys\nprint(len(zipfile.ZipFile(sys.argv[1]).namelist()))\n",
-                                            {dir.file("empty.zip")});
+    const CommandResult checked = runPython(
+        dir, "import zipfile,sys\nprint(len(zipfile.ZipFile(sys.argv[1]).namelist()))\n", {dir.file("empty.zip")});
     EXPECT_EQ(checked.output, "0\n");
     ZipReader reader;
     reader.open(dir.file("empty.zip"));
     EXPECT_EQ(reader.entryCount(), 0u);
 }
 
-TEST(ZipWriteEntries, AnAbandonedWriterRemovesItsIncompleteFile)
-{
+TEST(ZipWriteEntries, AnAbandonedWriterRemovesItsIncompleteFile) {
     TempDir dir;
     {
         ZipWriter writer;
@@ -219,8 +207,7 @@ TEST(ZipWriteEntries, AnAbandonedWriterRemovesItsIncompleteFile)
     EXPECT_FALSE(std::filesystem::exists(dir.file("partial.zip")));
 }
 
-TEST(ZipWriteEntries, CreatingInAMissingFolderNamesTheFile)
-{
+TEST(ZipWriteEntries, CreatingInAMissingFolderNamesTheFile) {
     ZipWriter writer;
     try {
         writer.create("/nonexistent-folder/out.xlsx");
@@ -231,8 +218,7 @@ TEST(ZipWriteEntries, CreatingInAMissingFolderNamesTheFile)
     }
 }
 
-TEST(ZipWriteZip64, MoreThan65535EntriesGetZip64EndRecords)
-{
+TEST(ZipWriteZip64, MoreThan65535EntriesGetZip64EndRecords) {
     TempDir dir;
     constexpr std::size_t count = 70000;
     ZipWriter writer;
@@ -250,7 +236,8 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     assert z.testzip() is None
     assert z.read('e/69999') == b'entry 69999'
 print('OK')
-)", {dir.file("many.zip")});
+)",
+                                            {dir.file("many.zip")});
     EXPECT_EQ(checked.output, "OK\n");
     if (haveProgram("unzip")) {
         const CommandResult tested = run("unzip -t -qq " + quote(dir.file("many.zip")));
@@ -263,8 +250,7 @@ print('OK')
     EXPECT_EQ(reader.extract(reader.find("e/12345")), "entry 12345");
 }
 
-TEST(ZipReadBack, ExtractToFileAndToTemporaryFile)
-{
+TEST(ZipReadBack, ExtractToFileAndToTemporaryFile) {
     TempDir dir;
     const std::string data = sampleText(31, 123456);
     ZipWriter writer;
@@ -287,8 +273,7 @@ TEST(ZipReadBack, ExtractToFileAndToTemporaryFile)
     EXPECT_TRUE(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == data);
 }
 
-TEST(ZipReadBack, AFailedExtractionLeavesNoFile)
-{
+TEST(ZipReadBack, AFailedExtractionLeavesNoFile) {
     TempDir dir;
     const std::string data = sampleText(32, 50000);
     ZipWriter writer;
@@ -296,7 +281,7 @@ TEST(ZipReadBack, AFailedExtractionLeavesNoFile)
     writer.add("part.xml", data.data(), data.size());
     writer.close();
     ZipBuffer archive = writer.takeBuffer();
-    archive.data()[archive.size() - 22 - 46 - 8 + 16] ^= 0x01;   // the directory's CRC of the only entry
+    archive.data()[archive.size() - 22 - 46 - 8 + 16] ^= 0x01;  // the directory's CRC of the only entry
 
     ZipReader reader;
     reader.open(archive.data(), archive.size());

@@ -10,7 +10,10 @@ namespace quire::ooxml {
 class compact_text {
 public:
     compact_text() { clear_inline(); }
-    compact_text(const compact_text& other) { clear_inline(); assign(other.view()); }
+    compact_text(const compact_text& other) {
+        clear_inline();
+        assign(other.view());
+    }
     compact_text(compact_text&& other) noexcept {
         std::memcpy(bytes_, other.bytes_, sizeof bytes_);
         other.clear_inline();

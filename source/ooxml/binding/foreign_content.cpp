@@ -25,9 +25,10 @@ void c_foreign::add_attribute(const lmx::c_xml_attribute& attribute) {
 }
 
 void c_foreign::remove_attribute(std::string_view qname) {
-    attributes_.erase(std::remove_if(attributes_.begin(), attributes_.end(),
-                                     [&](const std::pair<std::string, std::string>& kept) { return kept.first == qname; }),
-                      attributes_.end());
+    attributes_.erase(
+        std::remove_if(attributes_.begin(), attributes_.end(),
+                       [&](const std::pair<std::string, std::string>& kept) { return kept.first == qname; }),
+        attributes_.end());
 }
 
 lmx::elmx_error c_foreign::capture_child(lmx::c_xml_reader& reader, std::size_t position) {
@@ -52,21 +53,17 @@ lmx::elmx_error c_foreign::capture_child(lmx::c_xml_reader& reader, std::size_t 
     start();
     while (open > 0) {
         switch (scanner.next()) {
-        case lmx::xml_event::start_element:
-            start();
-            break;
-        case lmx::xml_event::end_element:
-            put(events, 'E');
-            --open;
-            break;
-        case lmx::xml_event::text:
-            put(events, 'T');
-            put(events, scanner.text());
-            break;
-        case lmx::xml_event::error:
-            return scanner.error_code();
-        default:
-            return reader.capture_error(lmx::ELMX_UNEXPECTED_EOM, std::string(scanner.qname()), __LINE__);
+            case lmx::xml_event::start_element: start(); break;
+            case lmx::xml_event::end_element:
+                put(events, 'E');
+                --open;
+                break;
+            case lmx::xml_event::text:
+                put(events, 'T');
+                put(events, scanner.text());
+                break;
+            case lmx::xml_event::error: return scanner.error_code();
+            default: return reader.capture_error(lmx::ELMX_UNEXPECTED_EOM, std::string(scanner.qname()), __LINE__);
         }
     }
     children_.push_back({position, std::move(events)});
@@ -106,25 +103,19 @@ void c_foreign::replay(lmx::c_xml_writer& writer, const std::string& events) {
     while (at < events.size()) {
         const char kind = events[at++];
         switch (kind) {
-        case 'S':
-            writer.start_element(field());
-            break;
-        case 'N': {
-            const std::string_view prefix = field();
-            writer.declare_namespace(prefix, field());
-            break;
-        }
-        case 'A': {
-            const std::string_view name = field();
-            writer.attribute(name, field());
-            break;
-        }
-        case 'T':
-            writer.text(field());
-            break;
-        default:
-            writer.end_element();
-            break;
+            case 'S': writer.start_element(field()); break;
+            case 'N': {
+                const std::string_view prefix = field();
+                writer.declare_namespace(prefix, field());
+                break;
+            }
+            case 'A': {
+                const std::string_view name = field();
+                writer.attribute(name, field());
+                break;
+            }
+            case 'T': writer.text(field()); break;
+            default: writer.end_element(); break;
         }
     }
 }

@@ -54,7 +54,9 @@ struct raw_attribute_sink {
 struct writer_attribute_sink {
     lmx::c_xml_writer& writer;
     void text(const char* name, std::string_view value) { writer.attribute(name, value); }
-    void number(const char* name, std::uint64_t value) { writer.attribute(name, std::string_view(lmx::write_integer(value))); }
+    void number(const char* name, std::uint64_t value) {
+        writer.attribute(name, std::string_view(lmx::write_integer(value)));
+    }
     void flag(const char* name, bool value) { writer.attribute(name, write_bool(value)); }
     void real(const char* name, double value) { writer.attribute(name, std::string_view(write_double(value))); }
     void foreign(const c_foreign* foreign) {
@@ -110,20 +112,38 @@ public:
     void unset_r() { flags_ &= static_cast<std::uint8_t>(~has_r_flag); }
 
     std::uint32_t get_s() const { return s_; }
-    void set_s(std::uint32_t value) { s_ = value; flags_ |= has_s_flag; }
+    void set_s(std::uint32_t value) {
+        s_ = value;
+        flags_ |= has_s_flag;
+    }
     bool isset_s() const { return flags_ & has_s_flag; }
-    void unset_s() { s_ = 0; flags_ &= static_cast<std::uint8_t>(~has_s_flag); }
+    void unset_s() {
+        s_ = 0;
+        flags_ &= static_cast<std::uint8_t>(~has_s_flag);
+    }
 
     int get_t() const { return t_; }
-    void set_t(int value) { t_ = static_cast<std::uint8_t>(value); flags_ |= has_t_flag; }
+    void set_t(int value) {
+        t_ = static_cast<std::uint8_t>(value);
+        flags_ |= has_t_flag;
+    }
     bool isset_t() const { return flags_ & has_t_flag; }
-    void unset_t() { t_ = cell_type_default; flags_ &= static_cast<std::uint8_t>(~has_t_flag); }
+    void unset_t() {
+        t_ = cell_type_default;
+        flags_ &= static_cast<std::uint8_t>(~has_t_flag);
+    }
 
     std::uint32_t get_cm() const { return extra_ ? extra_->cm : 0; }
-    void set_cm(std::uint32_t value) { extra().cm = value; extra().has_cm = true; }
+    void set_cm(std::uint32_t value) {
+        extra().cm = value;
+        extra().has_cm = true;
+    }
     bool isset_cm() const { return extra_ && extra_->has_cm; }
     std::uint32_t get_vm() const { return extra_ ? extra_->vm : 0; }
-    void set_vm(std::uint32_t value) { extra().vm = value; extra().has_vm = true; }
+    void set_vm(std::uint32_t value) {
+        extra().vm = value;
+        extra().has_vm = true;
+    }
     bool isset_vm() const { return extra_ && extra_->has_vm; }
     bool get_ph() const { return flags_ & ph_flag; }
     void set_ph(bool value) {
@@ -171,7 +191,12 @@ public:
 
 private:
     enum : std::uint8_t {
-        has_r_flag = 1, has_s_flag = 2, has_t_flag = 4, has_v_flag = 8, ph_flag = 16, has_ph_flag = 32,
+        has_r_flag = 1,
+        has_s_flag = 2,
+        has_t_flag = 4,
+        has_v_flag = 8,
+        ph_flag = 16,
+        has_ph_flag = 32,
         v_preserve_flag = 64,
     };
     cell_extra<Types>& extra() { return extra_.create(); }
@@ -218,38 +243,65 @@ public:
 
     // 1-based row number; isset_r tells whether the file gave r.
     std::uint32_t get_r() const { return r_; }
-    void set_r(std::uint32_t value) { r_ = value; flags_ |= has_r_flag; }
+    void set_r(std::uint32_t value) {
+        r_ = value;
+        flags_ |= has_r_flag;
+    }
     bool isset_r() const { return flags_ & has_r_flag; }
     void unset_r() { flags_ &= ~has_r_flag; }
     void set_position(std::uint32_t value) { r_ = value; }
 
     std::string_view get_spans() const { return spans_.view(); }
-    void set_spans(std::string_view value) { spans_.assign(value); flags_ |= has_spans_flag; }
+    void set_spans(std::string_view value) {
+        spans_.assign(value);
+        flags_ |= has_spans_flag;
+    }
     bool isset_spans() const { return flags_ & has_spans_flag; }
-    void unset_spans() { spans_.clear(); flags_ &= ~has_spans_flag; }
+    void unset_spans() {
+        spans_.clear();
+        flags_ &= ~has_spans_flag;
+    }
 
     std::uint32_t get_s() const { return s_; }
-    void set_s(std::uint32_t value) { s_ = value; flags_ |= has_s_flag; }
+    void set_s(std::uint32_t value) {
+        s_ = value;
+        flags_ |= has_s_flag;
+    }
     bool isset_s() const { return flags_ & has_s_flag; }
-    void unset_s() { s_ = 0; flags_ &= ~has_s_flag; }
+    void unset_s() {
+        s_ = 0;
+        flags_ &= ~has_s_flag;
+    }
 
     double get_ht() const { return ht_; }
-    void set_ht(double value) { ht_ = value; flags_ |= has_ht_flag; }
+    void set_ht(double value) {
+        ht_ = value;
+        flags_ |= has_ht_flag;
+    }
     bool isset_ht() const { return flags_ & has_ht_flag; }
-    void unset_ht() { ht_ = 0; flags_ &= ~has_ht_flag; }
+    void unset_ht() {
+        ht_ = 0;
+        flags_ &= ~has_ht_flag;
+    }
 
     std::uint32_t get_outlineLevel() const { return outline_level_; }
-    void set_outlineLevel(std::uint32_t value) { outline_level_ = static_cast<std::uint8_t>(value); flags_ |= has_outline_flag; }
+    void set_outlineLevel(std::uint32_t value) {
+        outline_level_ = static_cast<std::uint8_t>(value);
+        flags_ |= has_outline_flag;
+    }
     bool isset_outlineLevel() const { return flags_ & has_outline_flag; }
-    void unset_outlineLevel() { outline_level_ = 0; flags_ &= ~has_outline_flag; }
+    void unset_outlineLevel() {
+        outline_level_ = 0;
+        flags_ &= ~has_outline_flag;
+    }
 
-#define QUIRE_ROW_FLAG(name, bit)                                                        \
-    bool get_##name() const { return (booleans_ >> (2 * (bit))) & 1u; }                 \
-    void set_##name(bool value) {                                                        \
-        booleans_ = static_cast<std::uint16_t>((booleans_ & ~(3u << (2 * (bit)))) |      \
-                                               ((value ? 3u : 2u) << (2 * (bit))));      \
-    }                                                                                    \
-    bool isset_##name() const { return (booleans_ >> (2 * (bit) + 1)) & 1u; }            \
+#define QUIRE_ROW_FLAG(name, bit)                                                                                \
+    bool get_##name() const { return (booleans_ >> (2 * (bit))) & 1u; }                                          \
+    void set_##name(bool value) {                                                                                \
+        booleans_ =                                                                                              \
+            static_cast<std::uint16_t>((booleans_ & ~(3u << (2 * (bit)))) | ((value ? 3u : 2u) << (2 * (bit)))); \
+    }                                                                                                            \
+    bool isset_##name() const { return (booleans_ >> (2 * (bit) + 1)) & 1u; }                                    \
     void unset_##name() { booleans_ = static_cast<std::uint16_t>(booleans_ & ~(3u << (2 * (bit)))); }
     QUIRE_ROW_FLAG(customFormat, 0)
     QUIRE_ROW_FLAG(hidden, 1)
@@ -264,7 +316,9 @@ public:
     cell_type& get_c(std::size_t index) { return cells_[index]; }
     const cell_type& get_c(std::size_t index) const { return cells_[index]; }
     cell_type& append_c() { return cells_.emplace_back(); }
-    cell_type& insert_c(std::size_t index) { return *cells_.emplace(cells_.begin() + static_cast<std::ptrdiff_t>(index)); }
+    cell_type& insert_c(std::size_t index) {
+        return *cells_.emplace(cells_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     void delete_c(std::size_t index) { cells_.erase(cells_.begin() + static_cast<std::ptrdiff_t>(index)); }
     void clear_c() { cells_.clear(); }
     std::vector<cell_type>& cells() { return cells_; }
@@ -324,7 +378,9 @@ public:
     row_type& get_row(std::size_t index) { return rows_[index]; }
     const row_type& get_row(std::size_t index) const { return rows_[index]; }
     row_type& append_row() { return rows_.emplace_back(); }
-    row_type& insert_row(std::size_t index) { return *rows_.emplace(rows_.begin() + static_cast<std::ptrdiff_t>(index)); }
+    row_type& insert_row(std::size_t index) {
+        return *rows_.emplace(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     void delete_row(std::size_t index) { rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index)); }
     void clear_row() { rows_.clear(); }
     std::vector<row_type>& rows() { return rows_; }
@@ -425,17 +481,18 @@ lmx::elmx_error cell_t<Types>::unmarshal_at(lmx::c_xml_reader& reader, std::uint
         static const std::string names[] = {"f", "v", "is", "extLst"};
         if (repeated) return sheet_data_failure(reader, lmx::ELMX_OCCURRENCE_ERROR, names[slot]);
         switch (slot) {
-        case 0: result = get_f().unmarshal(reader, names[0]); break;
-        case 1: {
-            bool preserve = false;
-            for (const auto& attribute : scanner.attributes()) preserve = attribute.value == "preserve";
-            std::string text;
-            result = reader.get_simple_content(text);
-            if (preserve) set_preserved_value(text); else set_v(text);
-            break;
-        }
-        case 2: result = get_is().unmarshal(reader, names[2]); break;
-        default: result = get_extLst().unmarshal(reader, names[3]); break;
+            case 0: result = get_f().unmarshal(reader, names[0]); break;
+            case 1: {
+                bool preserve = false;
+                for (const auto& attribute : scanner.attributes()) preserve = attribute.value == "preserve";
+                std::string text;
+                result = reader.get_simple_content(text);
+                if (preserve) set_preserved_value(text);
+                else set_v(text);
+                break;
+            }
+            case 2: result = get_is().unmarshal(reader, names[2]); break;
+            default: result = get_extLst().unmarshal(reader, names[3]); break;
         }
         if (result != lmx::ELMX_OK) return result;
         ++known;
@@ -605,7 +662,8 @@ void cell_t<Types>::append_markup(std::string& out, std::uint32_t expected) cons
 }
 
 template <class Types>
-lmx::elmx_error cell_t<Types>::marshal_in_row(lmx::c_xml_writer& writer, const char* name, std::uint32_t expected) const {
+lmx::elmx_error cell_t<Types>::marshal_in_row(lmx::c_xml_writer& writer, const char* name,
+                                              std::uint32_t expected) const {
     const std::size_t declared = writer.declared_namespaces().size();
     const bool root = writer.depth() == 0;
     writer.start_element(name);

@@ -19,8 +19,8 @@ struct name_table {
     name_table() {
         for (int i = 0; i < 256; ++i) {
             const char ch = static_cast<char>(i);
-            allowed[i] = !white(ch) && ch != '/' && ch != '>' && ch != '<' && ch != '=' && ch != '"' &&
-                         ch != '\'' && ch != '&';
+            allowed[i] =
+                !white(ch) && ch != '/' && ch != '>' && ch != '<' && ch != '=' && ch != '"' && ch != '\'' && ch != '&';
         }
     }
 };
@@ -146,9 +146,12 @@ bool decode_raw_text(std::string_view raw, std::string& out, bool attribute) {
     while (p < end) {
         const unsigned ch = *p;
         if (ch == '&') {
-            const auto* semicolon = static_cast<const unsigned char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
+            const auto* semicolon =
+                static_cast<const unsigned char*>(std::memchr(p, ';', static_cast<std::size_t>(end - p)));
             if (!semicolon || semicolon - p > 12) return false;
-            if (!reference(std::string_view(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(semicolon - p - 1)), out))
+            if (!reference(
+                    std::string_view(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(semicolon - p - 1)),
+                    out))
                 return false;
             p = semicolon + 1;
         } else if (ch == '\r') {
@@ -189,7 +192,8 @@ bool find_sheet_data(const char* data, std::size_t size, sheet_data_span& span) 
         }
     }
     for (const char* search = p;;) {
-        const char* hit = static_cast<const char*>(memmem(search, static_cast<std::size_t>(end - search), "sheetData", 9));
+        const char* hit =
+            static_cast<const char*>(memmem(search, static_cast<std::size_t>(end - search), "sheetData", 9));
         if (!hit) return false;
         search = hit + 9;
         const char* lt = hit - 1;
@@ -205,7 +209,8 @@ bool find_sheet_data(const char* data, std::size_t size, sheet_data_span& span) 
         const char* q = search;
         while (q < end && *q != '>') {
             if (*q == '"' || *q == '\'') {
-                const char* close = static_cast<const char*>(std::memchr(q + 1, *q, static_cast<std::size_t>(end - q - 1)));
+                const char* close =
+                    static_cast<const char*>(std::memchr(q + 1, *q, static_cast<std::size_t>(end - q - 1)));
                 if (!close) return false;
                 q = close;
             }

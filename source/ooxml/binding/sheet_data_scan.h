@@ -48,8 +48,14 @@ public:
     using formula_type = typename Types::formula;
 
     sheet_data_scanner(std::string_view prefix, int first_row, int last_row)
-        : prefix_(prefix), first_row_(first_row), last_row_(last_row), row_(qualified("row")), cell_(qualified("c")),
-          value_(qualified("v")), formula_(qualified("f")), sheet_data_(qualified("sheetData")) {}
+        : prefix_(prefix),
+          first_row_(first_row),
+          last_row_(last_row),
+          row_(qualified("row")),
+          cell_(qualified("c")),
+          value_(qualified("v")),
+          formula_(qualified("f")),
+          sheet_data_(qualified("sheetData")) {}
 
     // Reads the content from p up to the end tag of sheetData; returns where that end tag
     // starts, or null when the general reader must do it. With more_follows, the content may
@@ -165,7 +171,8 @@ bool sheet_data_scanner<Types>::cell_attributes(cell_type& cell) {
             cell.set_t(type);
         } else if (name == "cm" || name == "vm") {
             if (read_integer_as<std::uint32_t>(text, number) != lmx::ELMX_OK) return false;
-            if (name == "cm") cell.set_cm(number); else cell.set_vm(number);
+            if (name == "cm") cell.set_cm(number);
+            else cell.set_vm(number);
         } else if (name == "ph") {
             bool flag = false;
             if (read_value(text, flag) != lmx::ELMX_OK) return false;
@@ -230,7 +237,7 @@ const char* sheet_data_scanner<Types>::element_text(const char* p, const char* e
 
 template <class Types>
 const char* sheet_data_scanner<Types>::scan(const char* p, const char* end, std::vector<row_type>& rows,
-                                           bool more_follows) {
+                                            bool more_follows) {
     std::uint32_t& row_number = row_number_;
     std::string buffer;
     std::string_view value;
@@ -290,7 +297,8 @@ const char* sheet_data_scanner<Types>::scan(const char* p, const char* end, std:
                             p = element_text(p, end, value_, buffer, value);
                             if (!p) return nullptr;
                         }
-                        if (preserve) cell.set_preserved_value(value); else cell.set_v(value);
+                        if (preserve) cell.set_preserved_value(value);
+                        else cell.set_v(value);
                     } else if (is(tag_.name, formula_) && rank < 0) {
                         rank = 0;
                         formula_type& formula = cell.get_f();

@@ -34,11 +34,18 @@ public:
     // error. uniqueCount is then taken from the entries; count (references from the cells)
     // is left for the book to recount before it is written.
     std::uint32_t get_count() const { return count_; }
-    void set_count(std::uint32_t value) { count_ = value; has_count_ = true; count_unknown_ = false; }
+    void set_count(std::uint32_t value) {
+        count_ = value;
+        has_count_ = true;
+        count_unknown_ = false;
+    }
     bool isset_count() const { return has_count_; }
     bool count_unknown() const { return count_unknown_; }
     std::uint32_t get_uniqueCount() const { return unique_count_; }
-    void set_uniqueCount(std::uint32_t value) { unique_count_ = value; has_unique_count_ = true; }
+    void set_uniqueCount(std::uint32_t value) {
+        unique_count_ = value;
+        has_unique_count_ = true;
+    }
     bool isset_uniqueCount() const { return has_unique_count_; }
 
     std::size_t size_si() const { return entries_.size(); }
@@ -69,7 +76,8 @@ private:
 template <class Types>
 bool string_table_t<Types>::plain_text_of(const rich_text_type& item, std::string& text) {
     const auto* t = item.find_t();
-    if (!t || item.foreign() || t->foreign() || item.size_r() || item.size_rPh() || item.isset_phoneticPr()) return false;
+    if (!t || item.foreign() || t->foreign() || item.size_r() || item.size_rPh() || item.isset_phoneticPr())
+        return false;
     text = write_utf8(t->get_value());
     const bool preserve = t->isset_space() && t->get_space() == L"preserve";
     if (t->isset_space() && !preserve) return false;

@@ -33,4 +33,4 @@ bool isRowOnly(const std::wstring& text, int& row, bool& relative);
 // A1 text with '$' before absolute parts.
 std::wstring referenceText(const CellRef& ref);
 
-} // namespace quire::xls
+}  // namespace quire::xls

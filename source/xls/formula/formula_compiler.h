@@ -23,4 +23,4 @@ ParsedFormula MakeFormula(const std::wstring& text, FormulaContext& book, int sh
 // code (a formula cell's cached value is then that error).
 bool isSingleError(const ParsedFormula& formula, uint8_t& code);
 
-} // namespace quire::xls
+}  // namespace quire::xls

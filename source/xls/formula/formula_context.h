@@ -14,15 +14,15 @@ constexpr int WorkbookScope = -1;
 // Where an XTI entry of the ExternSheet table points.
 struct ExternSheetTarget {
     enum Kind {
-        Sheets,     // sheets of this book: firstSheet..lastSheet
-        External,   // sheets of another workbook: book, firstSheet..lastSheet
-        Workbook,   // a whole workbook, no sheet (names of add-ins and other books)
-        Deleted     // the sheet no longer exists: references print as #REF!
+        Sheets,    // sheets of this book: firstSheet..lastSheet
+        External,  // sheets of another workbook: book, firstSheet..lastSheet
+        Workbook,  // a whole workbook, no sheet (names of add-ins and other books)
+        Deleted    // the sheet no longer exists: references print as #REF!
     };
     Kind kind = Deleted;
-    std::wstring book;        // External: the workbook's name as stored
+    std::wstring book;  // External: the workbook's name as stored
     std::wstring firstSheet;
-    std::wstring lastSheet;   // equal to firstSheet for one sheet
+    std::wstring lastSheet;  // equal to firstSheet for one sheet
 };
 
 class FormulaContext {
@@ -56,19 +56,19 @@ public:
     // Text of name nameIndex (1-based) of the SupBook behind an XTI (ptgNameX):
     // an add-in function or a name of another workbook. False when unknown;
     // for XTIs of this book the printer then uses nameText(nameIndex).
-    virtual bool externNameText(unsigned xti, unsigned nameIndex, std::wstring& name) const
-    {
-        (void)xti; (void)nameIndex; (void)name;
+    virtual bool externNameText(unsigned xti, unsigned nameIndex, std::wstring& name) const {
+        (void)xti;
+        (void)nameIndex;
+        (void)name;
         return false;
     }
     // 1-based index of the name that stands for a call of a function outside
     // the built-in table (a macro, add-in or _xlfn. function), added when the
     // book allows it; 0 rejects the call.
-    virtual unsigned userFunctionIndex(const std::wstring& name)
-    {
+    virtual unsigned userFunctionIndex(const std::wstring& name) {
         (void)name;
         return 0;
     }
 };
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -20,8 +20,7 @@ class Lexer {
 public:
     explicit Lexer(const std::wstring& text) : s_(text) {}
 
-    std::vector<FormulaToken> run()
-    {
+    std::vector<FormulaToken> run() {
         while (true) {
             bool space = false;
             while (i_ < s_.size() && isSpace(s_[i_])) {
@@ -36,22 +35,19 @@ public:
                 return std::move(out_);
             }
             next();
-            if (out_.size() > before)
-                out_[before].spaceBefore = space;
+            if (out_.size() > before) out_[before].spaceBefore = space;
         }
     }
 
 private:
-    void push(FormulaToken::Kind kind, std::wstring text = {})
-    {
+    void push(FormulaToken::Kind kind, std::wstring text = {}) {
         FormulaToken t;
         t.kind = kind;
         t.text = std::move(text);
         out_.push_back(std::move(t));
     }
 
-    void next()
-    {
+    void next() {
         const wchar_t c = s_[i_];
         if (c == L'"') {
             push(FormulaToken::String, readString());
@@ -59,13 +55,11 @@ private:
             FormulaToken t;
             t.kind = FormulaToken::Error;
             const size_t n = matchErrorLiteral(s_.data() + i_, s_.size() - i_, t.code);
-            if (n == 0)
-                badToken();
+            if (n == 0) badToken();
             i_ += n;
             out_.push_back(t);
         } else if (isDigit(c) || (c == L'.' && i_ + 1 < s_.size() && isDigit(s_[i_ + 1]))) {
-            if (!readRowRange())
-                push(FormulaToken::Number, readNumber());
+            if (!readRowRange()) push(FormulaToken::Number, readNumber());
         } else if (c == L'\'' || (isWordChar(c) && c != L':' && c != L'!')) {
             readWord();
         } else if (c == L'{') {
@@ -82,11 +76,10 @@ private:
         } else if (c == L'<' || c == L'>') {
             std::wstring op(1, c);
             ++i_;
-            if (i_ < s_.size() && (s_[i_] == L'=' || (c == L'<' && s_[i_] == L'>')))
-                op += s_[i_++];
+            if (i_ < s_.size() && (s_[i_] == L'=' || (c == L'<' && s_[i_] == L'>'))) op += s_[i_++];
             push(FormulaToken::Operator, op);
-        } else if (c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'^' || c == L'&' ||
-                   c == L'=' || c == L'%' || c == L':') {
+        } else if (c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'^' || c == L'&' || c == L'=' ||
+                   c == L'%' || c == L':') {
             ++i_;
             push(FormulaToken::Operator, std::wstring(1, c));
         } else {
@@ -94,13 +87,11 @@ private:
         }
     }
 
-    std::wstring readString()
-    {
+    std::wstring readString() {
         std::wstring value;
         ++i_;  // opening quote
         while (true) {
-            if (i_ >= s_.size())
-                badFormula();
+            if (i_ >= s_.size()) badFormula();
             if (s_[i_] == L'"') {
                 if (i_ + 1 < s_.size() && s_[i_ + 1] == L'"') {
                     value += L'"';
@@ -114,23 +105,18 @@ private:
         }
     }
 
-    std::wstring readNumber()
-    {
+    std::wstring readNumber() {
         const size_t start = i_;
-        while (i_ < s_.size() && isDigit(s_[i_]))
-            ++i_;
+        while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
         if (i_ < s_.size() && s_[i_] == L'.') {
             ++i_;
-            while (i_ < s_.size() && isDigit(s_[i_]))
-                ++i_;
+            while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
         }
         if (i_ < s_.size() && (s_[i_] == L'e' || s_[i_] == L'E')) {
             size_t k = i_ + 1;
-            if (k < s_.size() && (s_[k] == L'+' || s_[k] == L'-'))
-                ++k;
+            if (k < s_.size() && (s_[k] == L'+' || s_[k] == L'-')) ++k;
             if (k < s_.size() && isDigit(s_[k])) {
-                while (k < s_.size() && isDigit(s_[k]))
-                    ++k;
+                while (k < s_.size() && isDigit(s_[k])) ++k;
                 i_ = k;
             }
         }
@@ -138,28 +124,20 @@ private:
     }
 
     // Whole rows: "1:3", "1:$3" (a word, not a number).
-    bool readRowRange()
-    {
+    bool readRowRange() {
         size_t k = i_;
-        while (k < s_.size() && isDigit(s_[k]))
-            ++k;
-        if (k >= s_.size() || s_[k] != L':')
-            return false;
+        while (k < s_.size() && isDigit(s_[k])) ++k;
+        if (k >= s_.size() || s_[k] != L':') return false;
         size_t m = k + 1;
-        if (m < s_.size() && s_[m] == L'$')
-            ++m;
+        if (m < s_.size() && s_[m] == L'$') ++m;
         const size_t digits = m;
-        while (m < s_.size() && isDigit(s_[m]))
-            ++m;
-        if (m == digits)
-            return false;
+        while (m < s_.size() && isDigit(s_[m])) ++m;
+        if (m == digits) return false;
         if (m < s_.size() && s_[m] == L':') {
             // "1:3:A5": a chain of ranges, one word that the parser splits; a colon that
             // ends it belongs to the operator after it.
-            while (m < s_.size() && isWordChar(s_[m]))
-                ++m;
-            while (s_[m - 1] == L':')
-                --m;
+            while (m < s_.size() && isWordChar(s_[m])) ++m;
+            while (s_[m - 1] == L':') --m;
         } else if (m < s_.size() && isWordChar(s_[m])) {
             return false;
         }
@@ -168,16 +146,14 @@ private:
         return true;
     }
 
-    void readWord()
-    {
+    void readWord() {
         FormulaToken t;
         t.kind = FormulaToken::Word;
         if (s_[i_] == L'\'') {
             // Quoted sheet name, quotes doubled inside; "!" must follow.
             ++i_;
             while (true) {
-                if (i_ >= s_.size())
-                    badFormula();
+                if (i_ >= s_.size()) badFormula();
                 if (s_[i_] == L'\'') {
                     if (i_ + 1 < s_.size() && s_[i_ + 1] == L'\'') {
                         t.sheet += L'\'';
@@ -189,14 +165,12 @@ private:
                 }
                 t.sheet += s_[i_++];
             }
-            if (i_ >= s_.size() || s_[i_] != L'!')
-                badToken();
+            if (i_ >= s_.size() || s_[i_] != L'!') badToken();
             ++i_;
             t.hasSheet = true;
         }
         const size_t start = i_;
-        while (i_ < s_.size() && isWordChar(s_[i_]))
-            ++i_;
+        while (i_ < s_.size() && isWordChar(s_[i_])) ++i_;
         std::wstring word = s_.substr(start, i_ - start);
         if (!t.hasSheet) {
             const size_t bang = word.find(L'!');
@@ -222,19 +196,16 @@ private:
             --i_;
             word.pop_back();
         }
-        if (word.empty() || word.find(L'!') != std::wstring::npos)
-            badToken();
+        if (word.empty() || word.find(L'!') != std::wstring::npos) badToken();
 
         size_t k = i_;
-        while (k < s_.size() && isSpace(s_[k]))
-            ++k;
+        while (k < s_.size() && isSpace(s_[k])) ++k;
         const bool call = k < s_.size() && s_[k] == L'(';
         if (call && !t.hasSheet) {
             // "A1:INDEX(...)": a range whose second operand is a call.
             const size_t colon = word.rfind(L':');
             if (colon != std::wstring::npos) {
-                if (colon == 0 || colon + 1 == word.size())
-                    badToken();
+                if (colon == 0 || colon + 1 == word.size()) badToken();
                 t.text = word.substr(0, colon);
                 out_.push_back(t);
                 push(FormulaToken::Operator, L":");
@@ -248,8 +219,7 @@ private:
     }
 
     // {1,2;3,4}: "," between columns, ";" between rows.
-    void readArray()
-    {
+    void readArray() {
         FormulaToken t;
         t.kind = FormulaToken::Array;
         ++i_;
@@ -258,30 +228,24 @@ private:
             skipSpaces();
             t.rows.back().push_back(readArrayElement());
             skipSpaces();
-            if (i_ >= s_.size())
-                badFormula();
+            if (i_ >= s_.size()) badFormula();
             const wchar_t c = s_[i_++];
-            if (c == L',')
-                continue;
+            if (c == L',') continue;
             if (c == L';') {
                 t.rows.emplace_back();
                 continue;
             }
-            if (c != L'}')
-                badToken();
+            if (c != L'}') badToken();
             break;
         }
         for (const auto& row : t.rows)
-            if (row.size() != t.rows.front().size())
-                badFormula();
+            if (row.size() != t.rows.front().size()) badFormula();
         out_.push_back(std::move(t));
     }
 
-    ArrayElement readArrayElement()
-    {
+    ArrayElement readArrayElement() {
         ArrayElement e;
-        if (i_ >= s_.size())
-            badFormula();
+        if (i_ >= s_.size()) badFormula();
         const wchar_t c = s_[i_];
         if (c == L'"') {
             e.kind = ArrayElement::String;
@@ -291,8 +255,7 @@ private:
         if (c == L'#') {
             e.kind = ArrayElement::Error;
             const size_t n = matchErrorLiteral(s_.data() + i_, s_.size() - i_, e.code);
-            if (n == 0)
-                badToken();
+            if (n == 0) badToken();
             i_ += n;
             return e;
         }
@@ -302,18 +265,14 @@ private:
             ++i_;
         }
         if (i_ < s_.size() && (isDigit(s_[i_]) || s_[i_] == L'.')) {
-            if (!parseNumber(readNumber(), e.number))
-                badToken();
-            if (negative)
-                e.number = -e.number;
+            if (!parseNumber(readNumber(), e.number)) badToken();
+            if (negative) e.number = -e.number;
             return e;
         }
         const size_t start = i_;
-        while (i_ < s_.size() && isNameChar(s_[i_]))
-            ++i_;
+        while (i_ < s_.size() && isNameChar(s_[i_])) ++i_;
         std::wstring word = s_.substr(start, i_ - start);
-        if (negative || c == L'+')
-            badToken();
+        if (negative || c == L'+') badToken();
         word = asciiUpper(word);
         if (word == L"TRUE" || word == L"FALSE") {
             e.kind = ArrayElement::Bool;
@@ -323,10 +282,8 @@ private:
         badToken();
     }
 
-    void skipSpaces()
-    {
-        while (i_ < s_.size() && isSpace(s_[i_]))
-            ++i_;
+    void skipSpaces() {
+        while (i_ < s_.size() && isSpace(s_[i_])) ++i_;
     }
 
     const std::wstring& s_;
@@ -334,11 +291,8 @@ private:
     std::vector<FormulaToken> out_;
 };
 
-} // namespace
+}  // namespace
 
-std::vector<FormulaToken> splitFormula(const std::wstring& text)
-{
-    return Lexer(text).run();
-}
+std::vector<FormulaToken> splitFormula(const std::wstring& text) { return Lexer(text).run(); }
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -15,7 +15,7 @@ struct ArrayElement {
     enum Kind { Number, String, Bool, Error } kind = Number;
     double number = 0;
     std::wstring text;
-    uint8_t code = 0;   // Bool: 0 or 1; Error: ErrorType code
+    uint8_t code = 0;  // Bool: 0 or 1; Error: ErrorType code
 };
 
 struct FormulaToken {
@@ -29,13 +29,13 @@ struct FormulaToken {
         Separator,  // text: "," or ";"
         Open,
         Close,
-        Array,      // rows of elements
+        Array,  // rows of elements
         End
     };
     Kind kind = End;
     std::wstring text;
     bool hasSheet = false;
-    std::wstring sheet;     // unquoted, "First" or "First:Last"
+    std::wstring sheet;  // unquoted, "First" or "First:Last"
     uint8_t code = 0;
     bool spaceBefore = false;
     std::vector<std::vector<ArrayElement>> rows;
@@ -45,4 +45,4 @@ struct FormulaToken {
 // token and "error in formula" for an unterminated string or array.
 std::vector<FormulaToken> splitFormula(const std::wstring& text);
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -19,28 +19,19 @@ constexpr size_t MaxTokens = 4096;
 [[noreturn]] void badFormula() { throw qrerror("error in formula"); }
 
 // Precedence of the binary operators (higher binds tighter); -1 for others.
-int binaryLevel(const FormulaToken& t)
-{
-    if (t.kind != FormulaToken::Operator)
-        return -1;
+int binaryLevel(const FormulaToken& t) {
+    if (t.kind != FormulaToken::Operator) return -1;
     const std::wstring& op = t.text;
-    if (op == L"^")
-        return 7;
-    if (op == L"*" || op == L"/")
-        return 6;
-    if (op == L"+" || op == L"-")
-        return 5;
-    if (op == L"<" || op == L">" || op == L"<=" || op == L">=")
-        return 4;
-    if (op == L"=" || op == L"<>")
-        return 3;
-    if (op == L"&")
-        return 2;
+    if (op == L"^") return 7;
+    if (op == L"*" || op == L"/") return 6;
+    if (op == L"+" || op == L"-") return 5;
+    if (op == L"<" || op == L">" || op == L"<=" || op == L">=") return 4;
+    if (op == L"=" || op == L"<>") return 3;
+    if (op == L"&") return 2;
     return -1;
 }
 
-uint8_t binaryPtg(const std::wstring& op)
-{
+uint8_t binaryPtg(const std::wstring& op) {
     if (op == L"+") return ptg::Add;
     if (op == L"-") return ptg::Sub;
     if (op == L"*") return ptg::Mul;
@@ -55,8 +46,7 @@ uint8_t binaryPtg(const std::wstring& op)
     return ptg::Ne;
 }
 
-FormulaNode binary(uint8_t op, FormulaNode left, FormulaNode right)
-{
+FormulaNode binary(uint8_t op, FormulaNode left, FormulaNode right) {
     FormulaNode n;
     n.kind = FormulaNode::Binary;
     n.op = op;
@@ -65,16 +55,14 @@ FormulaNode binary(uint8_t op, FormulaNode left, FormulaNode right)
     return n;
 }
 
-bool isReferenceNode(const FormulaNode& n)
-{
+bool isReferenceNode(const FormulaNode& n) {
     return n.kind == FormulaNode::Ref || n.kind == FormulaNode::Area || n.kind == FormulaNode::Name ||
            n.kind == FormulaNode::Paren ||
            (n.kind == FormulaNode::Binary && (n.op == ptg::Range || n.op == ptg::Isect));
 }
 
 // Values that cannot stand for a reference. Errors can: a deleted reference prints as #REF!.
-bool isConstantNode(const FormulaNode& n)
-{
+bool isConstantNode(const FormulaNode& n) {
     return n.kind == FormulaNode::Number || n.kind == FormulaNode::String || n.kind == FormulaNode::Bool ||
            n.kind == FormulaNode::Array || n.kind == FormulaNode::Missing;
 }
@@ -82,21 +70,15 @@ bool isConstantNode(const FormulaNode& n)
 class Parser {
 public:
     Parser(const std::wstring& text, FormulaContext& book, int sheet)
-        : tokens_(splitFormula(text)), book_(book), sheet_(sheet)
-    {
-    }
+        : tokens_(splitFormula(text)), book_(book), sheet_(sheet) {}
 
-    FormulaNode run()
-    {
+    FormulaNode run() {
         // No formula that fits a record has this many tokens; the cap also
         // bounds the depth of the tree.
-        if (tokens_.size() > MaxTokens)
-            badFormula();
-        if (peek().kind == FormulaToken::End)
-            badFormula();
+        if (tokens_.size() > MaxTokens) badFormula();
+        if (peek().kind == FormulaToken::End) badFormula();
         FormulaNode root = expression(2);
-        if (peek().kind != FormulaToken::End)
-            badFormula();
+        if (peek().kind != FormulaToken::End) badFormula();
         return root;
     }
 
@@ -105,24 +87,20 @@ private:
     const FormulaToken& take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
 
     struct DepthGuard {
-        explicit DepthGuard(int& d) : depth(d)
-        {
-            if (++depth > MaxDepth)
-                badFormula();
+        explicit DepthGuard(int& d) : depth(d) {
+            if (++depth > MaxDepth) badFormula();
         }
         ~DepthGuard() { --depth; }
         int& depth;
     };
 
     // Binary operators of level minLevel and up, left to right.
-    FormulaNode expression(int minLevel)
-    {
+    FormulaNode expression(int minLevel) {
         DepthGuard guard(depth_);
         FormulaNode left = postfix();
         while (true) {
             const int level = binaryLevel(peek());
-            if (level < minLevel)
-                return left;
+            if (level < minLevel) return left;
             const uint8_t op = binaryPtg(take().text);
             FormulaNode right = expression(level + 1);
             left = binary(op, std::move(left), std::move(right));
@@ -130,8 +108,7 @@ private:
     }
 
     // Postfix percent binds looser than the prefix signs: -A1% is (-A1)%.
-    FormulaNode postfix()
-    {
+    FormulaNode postfix() {
         FormulaNode operand = prefix();
         while (peek().kind == FormulaToken::Operator && peek().text == L"%") {
             take();
@@ -144,8 +121,7 @@ private:
         return operand;
     }
 
-    FormulaNode prefix()
-    {
+    FormulaNode prefix() {
         DepthGuard guard(depth_);
         const FormulaToken& t = peek();
         if (t.kind == FormulaToken::Operator && (t.text == L"-" || t.text == L"+")) {
@@ -162,8 +138,7 @@ private:
 
     // Reference operators bind tighter than every other: range, then
     // intersection (a space between two references).
-    FormulaNode intersection()
-    {
+    FormulaNode intersection() {
         FormulaNode left = range();
         while (isReferenceNode(left) && peek().spaceBefore &&
                (peek().kind == FormulaToken::Word || peek().kind == FormulaToken::Open)) {
@@ -173,68 +148,59 @@ private:
         return left;
     }
 
-    FormulaNode range()
-    {
+    FormulaNode range() {
         FormulaNode left = primary();
         while (peek().kind == FormulaToken::Operator && peek().text == L":") {
             take();
             FormulaNode right = primary();
             // A constant can never be a range's corner; "A1 :1" is no formula.
-            if (isConstantNode(left) || isConstantNode(right))
-                badFormula();
+            if (isConstantNode(left) || isConstantNode(right)) badFormula();
             left = binary(ptg::Range, std::move(left), std::move(right));
         }
         return left;
     }
 
-    FormulaNode primary()
-    {
+    FormulaNode primary() {
         DepthGuard guard(depth_);
         const FormulaToken& t = take();
         FormulaNode n;
         switch (t.kind) {
-        case FormulaToken::Number:
-            n.kind = FormulaNode::Number;
-            n.text = t.text;
-            return n;
-        case FormulaToken::String:
-            n.kind = FormulaNode::String;
-            n.text = t.text;
-            return n;
-        case FormulaToken::Error:
-            n.kind = FormulaNode::Error;
-            n.code = t.code;
-            return n;
-        case FormulaToken::Array:
-            n.kind = FormulaNode::Array;
-            n.rows = t.rows;
-            return n;
-        case FormulaToken::Word:
-            return word(t);
-        case FormulaToken::Function:
-            return call(t.text);
-        case FormulaToken::Open:
-            return brackets();
-        case FormulaToken::End:
-        case FormulaToken::Operator:
-        case FormulaToken::Separator:
-        case FormulaToken::Close:
-            break;
+            case FormulaToken::Number:
+                n.kind = FormulaNode::Number;
+                n.text = t.text;
+                return n;
+            case FormulaToken::String:
+                n.kind = FormulaNode::String;
+                n.text = t.text;
+                return n;
+            case FormulaToken::Error:
+                n.kind = FormulaNode::Error;
+                n.code = t.code;
+                return n;
+            case FormulaToken::Array:
+                n.kind = FormulaNode::Array;
+                n.rows = t.rows;
+                return n;
+            case FormulaToken::Word: return word(t);
+            case FormulaToken::Function: return call(t.text);
+            case FormulaToken::Open: return brackets();
+            case FormulaToken::End:
+            case FormulaToken::Operator:
+            case FormulaToken::Separator:
+            case FormulaToken::Close: break;
         }
         badFormula();
     }
 
     // "(" expression ")" or a union "(A1,B2)".
-    FormulaNode brackets()
-    {
+    FormulaNode brackets() {
         FormulaNode inner = expression(2);
         while (peek().kind == FormulaToken::Separator) {
             take();
             FormulaNode right = expression(2);
             inner = binary(ptg::Union, std::move(inner), std::move(right));
         }
-        if (peek().kind != FormulaToken::Close)
-            badFormula();
+        if (peek().kind != FormulaToken::Close) badFormula();
         take();
         FormulaNode n;
         n.kind = FormulaNode::Paren;
@@ -242,17 +208,14 @@ private:
         return n;
     }
 
-    FormulaNode call(const std::wstring& name)
-    {
+    FormulaNode call(const std::wstring& name) {
         FormulaNode n;
         n.kind = FormulaNode::Call;
         n.function = findFunction(name);
         // USERDEFINED is the token that calls a function by its name; written out it is no
         // function of its own, only a name an add-in may define.
-        if (n.function && n.function->id == FunctionUserDefined)
-            n.function = nullptr;
-        if (peek().kind != FormulaToken::Open)
-            throw qrerror("error: function name without open parenthesis");
+        if (n.function && n.function->id == FunctionUserDefined) n.function = nullptr;
+        if (peek().kind != FormulaToken::Open) throw qrerror("error: function name without open parenthesis");
         take();
         if (peek().kind == FormulaToken::Close) {
             take();
@@ -269,12 +232,9 @@ private:
                     n.children.push_back(expression(2));
                 }
                 const FormulaToken& after = take();
-                if (after.kind == FormulaToken::Close)
-                    break;
-                if (after.kind == FormulaToken::End)
-                    throw qrerror("error: function parentheses not found");
-                if (after.kind != FormulaToken::Separator)
-                    badFormula();
+                if (after.kind == FormulaToken::Close) break;
+                if (after.kind == FormulaToken::End) throw qrerror("error: function parentheses not found");
+                if (after.kind != FormulaToken::Separator) badFormula();
             }
         }
         const size_t argc = n.children.size();
@@ -282,51 +242,40 @@ private:
             if (n.function->fixedArgs != 0 && argc != n.function->fixedArgs)
                 throw qrerror("incorrect number of function parameters");
             // TODAY is written as ptgFunc, which carries no argument count.
-            if (n.function->id == FunctionToday && argc != 0)
-                throw qrerror("incorrect number of function parameters");
-            if (argc > MaxArguments)
-                throw qrerror("incorrect number of function parameters");
+            if (n.function->id == FunctionToday && argc != 0) throw qrerror("incorrect number of function parameters");
+            if (argc > MaxArguments) throw qrerror("incorrect number of function parameters");
         } else {
-            if (argc + 1 > MaxArguments)
-                throw qrerror("incorrect number of function parameters");
+            if (argc + 1 > MaxArguments) throw qrerror("incorrect number of function parameters");
             n.userName = book_.userFunctionIndex(name);
-            if (n.userName == 0)
-                badToken();
+            if (n.userName == 0) badToken();
         }
         return n;
     }
 
     // Sheet part "First" or "First:Last" to sheet indexes.
-    void resolveSheets(const std::wstring& sheetText, FormulaNode& n)
-    {
+    void resolveSheets(const std::wstring& sheetText, FormulaNode& n) {
         const size_t colon = sheetText.find(L':');
         const std::wstring first = colon == std::wstring::npos ? sheetText : sheetText.substr(0, colon);
         const std::wstring last = colon == std::wstring::npos ? sheetText : sheetText.substr(colon + 1);
         n.firstSheet = book_.sheetIndex(first);
         n.lastSheet = book_.sheetIndex(last);
-        if (n.firstSheet < 0 || n.lastSheet < 0)
-            badToken();
-        if (n.lastSheet < n.firstSheet)
-            std::swap(n.firstSheet, n.lastSheet);
+        if (n.firstSheet < 0 || n.lastSheet < 0) badToken();
+        if (n.lastSheet < n.firstSheet) std::swap(n.firstSheet, n.lastSheet);
     }
 
-    unsigned findName(const std::wstring& name, const FormulaToken& t)
-    {
+    unsigned findName(const std::wstring& name, const FormulaToken& t) {
         if (t.hasSheet) {
-            if (t.sheet.find(L':') != std::wstring::npos)
-                return 0;
+            if (t.sheet.find(L':') != std::wstring::npos) return 0;
             const int scope = book_.sheetIndex(t.sheet);
             return scope < 0 ? 0 : book_.nameIndex(name, scope);
         }
         if (sheet_ >= 0)
-            if (const unsigned local = book_.nameIndex(name, sheet_))
-                return local;
+            if (const unsigned local = book_.nameIndex(name, sheet_)) return local;
         return book_.nameIndex(name, WorkbookScope);
     }
 
     // One part of a word: a cell, or a defined name.
-    bool cellOrName(const std::wstring& part, const FormulaToken& t, FormulaNode& n)
-    {
+    bool cellOrName(const std::wstring& part, const FormulaToken& t, FormulaNode& n) {
         try {
             if (isReference(part, n.first)) {
                 n.kind = FormulaNode::Ref;
@@ -349,8 +298,7 @@ private:
         return false;
     }
 
-    FormulaNode word(const FormulaToken& t)
-    {
+    FormulaNode word(const FormulaToken& t) {
         FormulaNode n;
         const std::wstring& text = t.text;
         if (!t.hasSheet) {
@@ -366,18 +314,15 @@ private:
 
         const size_t colon = text.find(L':');
         if (colon == std::wstring::npos) {
-            if (!cellOrName(text, t, n))
-                badToken();
-            if (n.kind == FormulaNode::Ref && t.hasSheet)
-                resolveSheets(t.sheet, n);
+            if (!cellOrName(text, t, n)) badToken();
+            if (n.kind == FormulaNode::Ref && t.hasSheet) resolveSheets(t.sheet, n);
             return n;
         }
 
         const std::wstring a = text.substr(0, colon);
         const std::wstring b = text.substr(colon + 1);
         if (b.find(L':') == std::wstring::npos && areaOf(a, b, n)) {
-            if (t.hasSheet)
-                resolveSheets(t.sheet, n);
+            if (t.hasSheet) resolveSheets(t.sheet, n);
             return n;
         }
 
@@ -387,23 +332,19 @@ private:
         for (size_t start = 0;;) {
             const size_t end = text.find(L':', start);
             parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-            if (end == std::wstring::npos)
-                break;
+            if (end == std::wstring::npos) break;
             start = end + 1;
         }
         FormulaNode result;
         bool firstOperand = true;
         for (size_t i = 0; i < parts.size(); ++i) {
             FormulaNode p;
-            if (parts[i].empty())
-                badToken();
+            if (parts[i].empty()) badToken();
             if (!cellOrName(parts[i], t, p)) {
-                if (i + 1 == parts.size() || !areaOf(parts[i], parts[i + 1], p))
-                    badToken();
+                if (i + 1 == parts.size() || !areaOf(parts[i], parts[i + 1], p)) badToken();
                 ++i;
             }
-            if ((p.kind == FormulaNode::Ref || p.kind == FormulaNode::Area) && t.hasSheet)
-                resolveSheets(t.sheet, p);
+            if ((p.kind == FormulaNode::Ref || p.kind == FormulaNode::Area) && t.hasSheet) resolveSheets(t.sheet, p);
             result = firstOperand ? std::move(p) : binary(ptg::Range, std::move(result), std::move(p));
             firstOperand = false;
         }
@@ -411,15 +352,13 @@ private:
     }
 
     // "A1:B2", whole columns "A:C", whole rows "1:3".
-    bool areaOf(const std::wstring& a, const std::wstring& b, FormulaNode& n)
-    {
+    bool areaOf(const std::wstring& a, const std::wstring& b, FormulaNode& n) {
         CellRef first, last;
         bool ok = false;
         try {
             ok = isReference(a, first) && isReference(b, last);
         } catch (const qrerror&) {
-            if (isReferenceShape(a) && isReferenceShape(b))
-                throw;
+            if (isReferenceShape(a) && isReferenceShape(b)) throw;
             ok = false;
         }
         if (!ok) {
@@ -435,16 +374,14 @@ private:
                 ok = true;
             }
         }
-        if (!ok)
-            return false;
+        if (!ok) return false;
         n.kind = FormulaNode::Area;
         n.first = first;
         n.last = last;
         return true;
     }
 
-    static bool isReferenceShape(const std::wstring& text)
-    {
+    static bool isReferenceShape(const std::wstring& text) {
         CellRef ignored;
         try {
             return isReference(text, ignored);
@@ -460,11 +397,10 @@ private:
     int depth_ = 0;
 };
 
-} // namespace
+}  // namespace
 
-FormulaNode parseFormula(const std::wstring& text, FormulaContext& book, int sheet)
-{
+FormulaNode parseFormula(const std::wstring& text, FormulaContext& book, int sheet) {
     return Parser(text, book, sheet).run();
 }
 
-} // namespace quire::xls
+}  // namespace quire::xls

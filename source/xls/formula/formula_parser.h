@@ -19,26 +19,26 @@ struct FunctionInfo;
 
 struct FormulaNode {
     enum Kind {
-        Number,     // text: as written (ptgInt or ptgNum)
-        String,     // text
-        Bool,       // code 0/1
-        Error,      // code
-        Missing,    // an empty argument
-        Array,      // rows
-        Ref,        // first
-        Area,       // first, last
-        Name,       // nameIndex
-        Unary,      // op (ptgUminus, ptgUplus, ptgPercent), children[0]
-        Binary,     // op, children[0..1]
-        Paren,      // children[0]
-        Call        // function (or userName for functions outside the table), children = arguments
+        Number,   // text: as written (ptgInt or ptgNum)
+        String,   // text
+        Bool,     // code 0/1
+        Error,    // code
+        Missing,  // an empty argument
+        Array,    // rows
+        Ref,      // first
+        Area,     // first, last
+        Name,     // nameIndex
+        Unary,    // op (ptgUminus, ptgUplus, ptgPercent), children[0]
+        Binary,   // op, children[0..1]
+        Paren,    // children[0]
+        Call      // function (or userName for functions outside the table), children = arguments
     };
     Kind kind = Number;
     std::wstring text;
     uint8_t code = 0;
     uint8_t op = 0;
     CellRef first, last;
-    int firstSheet = -1;   // Ref/Area with a sheet part: sheets of this book
+    int firstSheet = -1;  // Ref/Area with a sheet part: sheets of this book
     int lastSheet = -1;
     unsigned nameIndex = 0;
     const FunctionInfo* function = nullptr;
@@ -53,4 +53,4 @@ struct FormulaNode {
 // qrerror with the compiler's messages.
 FormulaNode parseFormula(const std::wstring& text, FormulaContext& book, int sheet);
 
-} // namespace quire::xls
+}  // namespace quire::xls

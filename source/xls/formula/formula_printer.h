@@ -19,9 +19,8 @@ namespace quire::xls {
 // with a qrerror ("can't recognize formula block: unknown ptg", "unknown
 // Ptg 0x18", "toInfix error: ...", "can't build infix formula string",
 // "ByteStream::pop...() error", ...).
-std::wstring toInfix(const uint8_t* rgce, size_t cce, const uint8_t* rgcb, size_t cbSize,
-                     const FormulaContext& book, const FormulaOrigin& origin = {});
-std::wstring toInfix(const ParsedFormula& formula, const FormulaContext& book,
+std::wstring toInfix(const uint8_t* rgce, size_t cce, const uint8_t* rgcb, size_t cbSize, const FormulaContext& book,
                      const FormulaOrigin& origin = {});
+std::wstring toInfix(const ParsedFormula& formula, const FormulaContext& book, const FormulaOrigin& origin = {});
 
-} // namespace quire::xls
+}  // namespace quire::xls

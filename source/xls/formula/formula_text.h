@@ -31,4 +31,4 @@ bool sheetNameNeedsQuotes(const std::wstring& name);
 // Characters of names and references in formula text.
 bool isNameChar(wchar_t c);
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -14,13 +14,13 @@ struct FormulaValue {
     Kind kind = Number;
     double number = 0;
     bool boolean = false;
-    uint8_t error = 0;   // ErrorType code
+    uint8_t error = 0;  // ErrorType code
 
     static FormulaValue ofNumber(double v);
-    static FormulaValue ofString();        // the text follows in a String record
+    static FormulaValue ofString();  // the text follows in a String record
     static FormulaValue ofBoolean(bool v);
     static FormulaValue ofError(uint8_t code);
-    static FormulaValue ofBlank();         // an empty string result
+    static FormulaValue ofBlank();  // an empty string result
 };
 
 constexpr size_t FormulaValueSize = 8;
@@ -31,4 +31,4 @@ FormulaValue readFormulaValue(const uint8_t* bytes);
 // is written as the error #NUM!.
 void writeFormulaValue(const FormulaValue& value, uint8_t* bytes);
 
-} // namespace quire::xls
+}  // namespace quire::xls

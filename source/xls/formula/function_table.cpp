@@ -389,44 +389,35 @@ constexpr size_t TableSize = sizeof Table / sizeof Table[0];
 constexpr unsigned IdSlots = 380;  // ids run from 0 to 379
 static_assert(TableSize == 373, "the function table has 373 entries");
 
-const std::unordered_map<std::wstring, const FunctionInfo*>& byName()
-{
+const std::unordered_map<std::wstring, const FunctionInfo*>& byName() {
     static const auto map = [] {
         std::unordered_map<std::wstring, const FunctionInfo*> m;
-        for (const auto& f : Table)
-            m.emplace(f.name, &f);
+        for (const auto& f : Table) m.emplace(f.name, &f);
         return m;
     }();
     return map;
 }
 
-const FunctionInfo* const* byId()
-{
+const FunctionInfo* const* byId() {
     static const auto* ids = [] {
         static const FunctionInfo* slots[IdSlots] = {};
-        for (const auto& f : Table)
-            slots[f.id] = &f;
+        for (const auto& f : Table) slots[f.id] = &f;
         return slots;
     }();
     return ids;
 }
 
-} // namespace
+}  // namespace
 
-const FunctionInfo* findFunction(const std::wstring& name)
-{
+const FunctionInfo* findFunction(const std::wstring& name) {
     const auto& map = byName();
     const auto it = map.find(asciiUpper(name));
     return it == map.end() ? nullptr : it->second;
 }
 
-const FunctionInfo* functionById(unsigned id)
-{
-    return id < IdSlots ? byId()[id] : nullptr;
-}
+const FunctionInfo* functionById(unsigned id) { return id < IdSlots ? byId()[id] : nullptr; }
 
-std::wstring functionName(unsigned id)
-{
+std::wstring functionName(unsigned id) {
     const FunctionInfo* f = functionById(id);
     return f ? std::wstring(f->name) : std::wstring();
 }
@@ -434,4 +425,4 @@ std::wstring functionName(unsigned id)
 const FunctionInfo* functionTable() { return Table; }
 size_t functionCount() { return TableSize; }
 
-} // namespace quire::xls
+}  // namespace quire::xls

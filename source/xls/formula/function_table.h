@@ -12,9 +12,9 @@ namespace quire::xls {
 
 struct FunctionInfo {
     uint16_t id;
-    const wchar_t* name;   // upper case, as written in formula text
-    uint8_t fixedArgs;     // 1-4 for fixed-arity functions, 0 for variable arity or none
-    uint32_t refMask;      // bit n: argument n is passed with reference class
+    const wchar_t* name;  // upper case, as written in formula text
+    uint8_t fixedArgs;    // 1-4 for fixed-arity functions, 0 for variable arity or none
+    uint32_t refMask;     // bit n: argument n is passed with reference class
 };
 
 constexpr uint16_t FunctionUserDefined = 255;  // calls of add-in and user functions
@@ -34,4 +34,4 @@ std::wstring functionName(unsigned id);
 const FunctionInfo* functionTable();
 size_t functionCount();
 
-} // namespace quire::xls
+}  // namespace quire::xls

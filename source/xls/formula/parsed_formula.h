@@ -23,9 +23,9 @@ struct ParsedFormula {
 // The cell position a formula belongs to; relative tokens (ptgRefN, ptgAreaN
 // of shared formulas, validations) are resolved against it.
 struct FormulaOrigin {
-    int sheet = -1;   // sheet that holds the formula, -1 for none (workbook names)
-    int row = -1;     // -1: no cell; relative tokens then fail to print
+    int sheet = -1;  // sheet that holds the formula, -1 for none (workbook names)
+    int row = -1;    // -1: no cell; relative tokens then fail to print
     int col = -1;
 };
 
-} // namespace quire::xls
+}  // namespace quire::xls

@@ -65,10 +65,7 @@ constexpr uint8_t ClassValue = 0x20;
 constexpr uint8_t ClassArray = 0x40;
 
 // Base id of a classed token (0x20-0x7F); other ids unchanged.
-inline uint8_t baseId(uint8_t id)
-{
-    return id >= 0x20 && id < 0x80 ? static_cast<uint8_t>((id & 0x1F) | 0x20) : id;
-}
+inline uint8_t baseId(uint8_t id) { return id >= 0x20 && id < 0x80 ? static_cast<uint8_t>((id & 0x1F) | 0x20) : id; }
 
 // Attribute kinds of ptgAttr (second byte).
 constexpr uint8_t AttrVolatile = 0x01;
@@ -86,4 +83,4 @@ constexpr uint16_t ColumnMask = 0x3FFF;
 constexpr uint16_t RowRelative = 0x8000;
 constexpr uint16_t ColRelative = 0x4000;
 
-} // namespace quire::xls::ptg
+}  // namespace quire::xls::ptg

@@ -21,4 +21,4 @@ bool isVolatile(const uint8_t* rgce, size_t cce);
 // or array formula anchored at (row, col).
 bool sharedFormulaAnchor(const uint8_t* rgce, size_t cce, uint16_t& row, uint16_t& col);
 
-} // namespace quire::xls
+}  // namespace quire::xls

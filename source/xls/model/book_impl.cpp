@@ -132,9 +132,13 @@ void BookImplT::addDefaultStyles() {
     formats[1]->ifnt = formats[2]->ifnt = 1;
     formats[3]->ifnt = formats[4]->ifnt = 2;
     formats[15]->protection = 1;
-    struct Builtin { int xf; int ifmt; uint32_t alignment; };
-    const Builtin builtins[] = {{16, 44, 0xF8000020}, {17, 42, 0xF8000020}, {18, 9, 0xF8000020},
-                                {19, 43, 0xF8000020}, {20, 41, 0}};
+    struct Builtin {
+        int xf;
+        int ifmt;
+        uint32_t alignment;
+    };
+    const Builtin builtins[] = {
+        {16, 44, 0xF8000020}, {17, 42, 0xF8000020}, {18, 9, 0xF8000020}, {19, 43, 0xF8000020}, {20, 41, 0}};
     for (const auto& b : builtins) {
         formats[b.xf]->ifnt = 1;
         formats[b.xf]->ifmt = static_cast<uint16_t>(b.ifmt);
@@ -179,8 +183,7 @@ bool BookImplT::loadSheet(const wchar_t* fileName, int sheetIndex, const wchar_t
     return loadPartially(fileName, sheetIndex, -1, -1, tempFile);
 }
 
-bool BookImplT::loadPartially(const wchar_t* fileName, int sheetIndex, int firstRow, int lastRow,
-                              const wchar_t*) {
+bool BookImplT::loadPartially(const wchar_t* fileName, int sheetIndex, int firstRow, int lastRow, const wchar_t*) {
     bool loaded = message_.guard(false, [&] {
         resetToNew();
         if (!fileName) throw qrerror("file name name can't be 0");
@@ -247,8 +250,7 @@ bool BookImplT::saveRaw(const char** data, unsigned* size) {
 
 // ---- Sheets ----
 
-SheetImplT* BookImplT::createSheet(int index, const std::wstring& name,
-                                   ISheetT<wchar_t>* initSheet) {
+SheetImplT* BookImplT::createSheet(int index, const std::wstring& name, ISheetT<wchar_t>* initSheet) {
     auto& sheets = contents_.sheets;
     auto& records = contents_.boundSheets;
     int& active = contents_.activeSheet;
@@ -265,7 +267,8 @@ SheetImplT* BookImplT::createSheet(int index, const std::wstring& name,
     }
     SheetImplT* created = sheets[index].get();
     std::vector<int> moved(sheets.size() - 1);
-    for (size_t i = 0; i < moved.size(); ++i) moved[i] = static_cast<int>(i) < index ? static_cast<int>(i) : static_cast<int>(i) + 1;
+    for (size_t i = 0; i < moved.size(); ++i)
+        moved[i] = static_cast<int>(i) < index ? static_cast<int>(i) : static_cast<int>(i) + 1;
     remapSheetReferences(moved);
     if (sheets.size() == 1) {
         active = 0;
@@ -284,8 +287,7 @@ ISheetT<wchar_t>* BookImplT::addSheet(const wchar_t* name, ISheetT<wchar_t>* ini
     });
 }
 
-ISheetT<wchar_t>* BookImplT::insertSheet(int index, const wchar_t* name,
-                                         ISheetT<wchar_t>* initSheet) {
+ISheetT<wchar_t>* BookImplT::insertSheet(int index, const wchar_t* name, ISheetT<wchar_t>* initSheet) {
     return message_.guard<ISheetT<wchar_t>*>(nullptr, [&]() -> ISheetT<wchar_t>* {
         if (index < 0 || index > sheetCount()) throw qrerror("index is out of range");
         bool cut = false;
@@ -299,8 +301,7 @@ ISheetT<wchar_t>* BookImplT::insertSheet(int index, const wchar_t* name,
 
 ISheetT<wchar_t>* BookImplT::getSheet(int index) {
     return message_.guard<ISheetT<wchar_t>*>(nullptr, [&]() -> ISheetT<wchar_t>* {
-        if (index < 0 || index >= static_cast<int>(contents_.sheets.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(contents_.sheets.size())) throw qrerror("index is out of range");
         return contents_.sheets[index].get();
     });
 }
@@ -332,8 +333,7 @@ bool BookImplT::moveSheet(int srcIndex, int dstIndex) {
         if (srcIndex < 0 || srcIndex >= count) throw qrerror("srcIndex is out of range");
         if (dstIndex < 0 || dstIndex > count) throw qrerror("dstIndex is out of range");
         if (srcIndex == dstIndex) throw qrerror("there is no sense: srcIndex is equal to dstIndex");
-        if (srcIndex == dstIndex - 1)
-            throw qrerror("there is no sense: srcIndex is equal to dstIndex - 1");
+        if (srcIndex == dstIndex - 1) throw qrerror("there is no sense: srcIndex is equal to dstIndex - 1");
         auto& sheets = contents_.sheets;
         auto& records = contents_.boundSheets;
         int& activeIndex = contents_.activeSheet;
@@ -407,8 +407,7 @@ bool BookImplT::isLastVisibleSheet(const SheetImplT* sheet) const {
     int index = sheetIndexOf(sheet);
     if (index < 0 || records[index].hsState != SheetStateVisible) return false;
     for (size_t i = 0; i < records.size(); ++i) {
-        if (static_cast<int>(i) != index && records[i].hsState == SheetStateVisible)
-            return false;
+        if (static_cast<int>(i) != index && records[i].hsState == SheetStateVisible) return false;
     }
     return true;
 }
@@ -420,8 +419,7 @@ int BookImplT::activeSheet() {
 
 void BookImplT::setActiveSheet(int index) {
     message_.guardVoid([&] {
-        if (index < 0 || index >= static_cast<int>(contents_.sheets.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(contents_.sheets.size())) throw qrerror("index is out of range");
         contents_.activeSheet = index;
         auto& sheets = contents_.sheets;
         for (size_t i = 0; i < sheets.size(); ++i) sheets[i]->setSelected(static_cast<int>(i) == index);
@@ -478,8 +476,7 @@ const wchar_t* BookImplT::customNumFormat(int fmt) {
 
 IFormatT<wchar_t>* BookImplT::format(int index) {
     return message_.guard<IFormatT<wchar_t>*>(nullptr, [&]() -> IFormatT<wchar_t>* {
-        if (index < 0 || index >= static_cast<int>(contents_.formats.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(contents_.formats.size())) throw qrerror("index is out of range");
         return contents_.formats[index].get();
     });
 }
@@ -491,8 +488,7 @@ int BookImplT::formatSize() {
 
 IFontT<wchar_t>* BookImplT::font(int index) {
     return message_.guard<IFontT<wchar_t>*>(nullptr, [&]() -> IFontT<wchar_t>* {
-        if (index < 0 || index >= static_cast<int>(contents_.fonts.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(contents_.fonts.size())) throw qrerror("index is out of range");
         return contents_.fonts[index].get();
     });
 }
@@ -551,8 +547,7 @@ double BookImplT::datePack(int year, int month, int day, int hour, int min, int 
     return quire::datePack(contents_.date1904, year, month, day, hour, min, sec, msec);
 }
 
-bool BookImplT::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min,
-                           int* sec, int* msec) {
+bool BookImplT::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec, int* msec) {
     if (!quire::dateUnpack(contents_.date1904, value, year, month, day, hour, min, sec, msec)) return false;
     message_.ok();
     return true;
@@ -601,8 +596,7 @@ int BookImplT::pictureSize() {
 
 int BookImplT::getPicture(int index, const char** data, unsigned* size) {
     return message_.guard(static_cast<int>(PictureTypeError), [&] {
-        if (index < 0 || index >= static_cast<int>(pictures_.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(pictures_.size())) throw qrerror("index is out of range");
         const BookPicture& picture = pictures_[index];
         if (data) *data = picture.data.data();
         if (size) *size = static_cast<unsigned>(picture.data.size());

@@ -40,12 +40,10 @@ public:
                        const wchar_t* tempFile) override;
     bool loadInfo(const wchar_t* fileName) override;
     bool save(const wchar_t* fileName, bool useTempFile) override;
-    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow,
-                 int lastRow) override;
+    bool loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow, int lastRow) override;
     bool saveRaw(const char** data, unsigned* size) override;
     ISheetT<wchar_t>* addSheet(const wchar_t* name, ISheetT<wchar_t>* initSheet) override;
-    ISheetT<wchar_t>* insertSheet(int index, const wchar_t* name,
-                                  ISheetT<wchar_t>* initSheet) override;
+    ISheetT<wchar_t>* insertSheet(int index, const wchar_t* name, ISheetT<wchar_t>* initSheet) override;
     ISheetT<wchar_t>* getSheet(int index) override;
     const wchar_t* getSheetName(int index) override;
     int sheetType(int index) override;
@@ -61,8 +59,7 @@ public:
     IFontT<wchar_t>* font(int index) override;
     int fontSize() override;
     double datePack(int year, int month, int day, int hour, int min, int sec, int msec) override;
-    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec,
-                    int* msec) override;
+    bool dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min, int* sec, int* msec) override;
     int colorPack(int red, int green, int blue) override;
     void colorUnpack(int color, int* red, int* green, int* blue) override;
     int activeSheet() override;

@@ -21,8 +21,7 @@ int BookImplT::externSheetIndex(int firstSheet, int lastSheet, bool create) {
     if (self >= 0) {
         for (size_t i = 0; i < entries.size(); ++i) {
             const XtiEntry& e = entries[i];
-            if (e.iSupBook == self && e.itabFirst == firstSheet && e.itabLast == lastSheet)
-                return static_cast<int>(i);
+            if (e.iSupBook == self && e.itabFirst == firstSheet && e.itabLast == lastSheet) return static_cast<int>(i);
         }
     }
     if (!create) return -1;

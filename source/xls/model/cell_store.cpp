@@ -17,8 +17,7 @@ uint32_t& CellStore::slot(int row, int col) {
 }
 
 template <class Record>
-uint32_t CellStore::allocate(std::vector<Record>& list, std::vector<uint32_t>& freeSlots,
-                             Record record) {
+uint32_t CellStore::allocate(std::vector<Record>& list, std::vector<uint32_t>& freeSlots, Record record) {
     if (!freeSlots.empty()) {
         uint32_t index = freeSlots.back();
         freeSlots.pop_back();
@@ -111,8 +110,7 @@ BlankCell& CellStore::putBlank(int row, int col, uint16_t ixfe) {
     return blanks_[index];
 }
 
-BoolErrCell& CellStore::putBoolErr(int row, int col, uint16_t ixfe, uint8_t value,
-                                   uint8_t isError) {
+BoolErrCell& CellStore::putBoolErr(int row, int col, uint16_t ixfe, uint8_t value, uint8_t isError) {
     erase(row, col);
     auto record = at<BoolErrCell>(row, col, ixfe);
     record.bBoolErr = value;

@@ -7,7 +7,14 @@ namespace quire {
 
 // Kinds of stored cells, each backed by a list of records in its binary layout.
 enum class CellKind : uint8_t {
-    None = 0, Rk = 1, Number = 2, LabelSst = 3, Blank = 4, BoolErr = 5, Formula = 6, Label = 7
+    None = 0,
+    Rk = 1,
+    Number = 2,
+    LabelSst = 3,
+    Blank = 4,
+    BoolErr = 5,
+    Formula = 6,
+    Label = 7
 };
 
 // A record kept verbatim (id and payload) to be written back where it was read.
@@ -22,12 +29,23 @@ struct CellPosition {
     uint16_t ixfe = 0;
 };
 
-struct RkCell : CellPosition { uint32_t rk = 0; };
-struct NumberCell : CellPosition { double num = 0; };
-struct LabelSstCell : CellPosition { uint32_t isst = 0; };
+struct RkCell : CellPosition {
+    uint32_t rk = 0;
+};
+struct NumberCell : CellPosition {
+    double num = 0;
+};
+struct LabelSstCell : CellPosition {
+    uint32_t isst = 0;
+};
 struct BlankCell : CellPosition {};
-struct BoolErrCell : CellPosition { uint8_t bBoolErr = 0; uint8_t fError = 0; };
-struct LabelCell : CellPosition { std::wstring text; };
+struct BoolErrCell : CellPosition {
+    uint8_t bBoolErr = 0;
+    uint8_t fError = 0;
+};
+struct LabelCell : CellPosition {
+    std::wstring text;
+};
 
 // Cached result of a formula, as the FormulaValue of the record says.
 enum class FormulaResult : uint8_t { Number, String, Boolean, Error, Blank, None };
@@ -36,13 +54,13 @@ struct FormulaCell : CellPosition {
     FormulaResult result = FormulaResult::None;
     double num = 0;
     uint8_t boolOrError = 0;
-    std::wstring text;                 // a string result
+    std::wstring text;  // a string result
     uint16_t grbit = 0;
     uint32_t chn = 0;
-    std::vector<uint8_t> formula;      // the parsed formula as stored in the record (cce, rgce, rgcb)
-    std::vector<KeptRecord> before;    // records kept in front of it
-    std::vector<KeptRecord> shared;    // a shared-formula or array record kept with it
-    std::vector<KeptRecord> after;     // records kept behind it
+    std::vector<uint8_t> formula;    // the parsed formula as stored in the record (cce, rgce, rgcb)
+    std::vector<KeptRecord> before;  // records kept in front of it
+    std::vector<KeptRecord> shared;  // a shared-formula or array record kept with it
+    std::vector<KeptRecord> after;   // records kept behind it
 };
 
 // Cells of one sheet: per row a vector of 32-bit words (bit 0 present, bits 1-3 kind,

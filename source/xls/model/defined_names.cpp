@@ -30,29 +30,32 @@ bool DefinedName::area(uint16_t& xti, int& rowFirst, int& rowLast, int& colFirst
 void DefinedName::setArea(uint16_t xti, int rowFirst, int rowLast, int colFirst, int colLast) {
     // Absolute references: the row and column relative flags stay clear.
     rgce = {kPtgArea3d,
-            static_cast<uint8_t>(xti), static_cast<uint8_t>(xti >> 8),
-            static_cast<uint8_t>(rowFirst), static_cast<uint8_t>(rowFirst >> 8),
-            static_cast<uint8_t>(rowLast), static_cast<uint8_t>(rowLast >> 8),
-            static_cast<uint8_t>(colFirst), static_cast<uint8_t>((colFirst >> 8) & 0x3F),
-            static_cast<uint8_t>(colLast), static_cast<uint8_t>((colLast >> 8) & 0x3F)};
+            static_cast<uint8_t>(xti),
+            static_cast<uint8_t>(xti >> 8),
+            static_cast<uint8_t>(rowFirst),
+            static_cast<uint8_t>(rowFirst >> 8),
+            static_cast<uint8_t>(rowLast),
+            static_cast<uint8_t>(rowLast >> 8),
+            static_cast<uint8_t>(colFirst),
+            static_cast<uint8_t>((colFirst >> 8) & 0x3F),
+            static_cast<uint8_t>(colLast),
+            static_cast<uint8_t>((colLast >> 8) & 0x3F)};
     rgcb.clear();
 }
 
 bool SupBookBlock::selfReference() const {
-    return !records.empty() && records[0].data.size() >= 4 && records[0].data[2] == 0x01 &&
-           records[0].data[3] == 0x04;
+    return !records.empty() && records[0].data.size() >= 4 && records[0].data[2] == 0x01 && records[0].data[3] == 0x04;
 }
 
 bool SupBookBlock::addIn() const {
-    return !records.empty() && records[0].data.size() >= 4 && records[0].data[2] == 0x01 &&
-           records[0].data[3] == 0x3A;
+    return !records.empty() && records[0].data.size() >= 4 && records[0].data[2] == 0x01 && records[0].data[3] == 0x3A;
 }
 
 const wchar_t* builtInNameText(wchar_t code) {
-    static const wchar_t* const names[] = {
-        L"Consolidate_Area", L"Auto_Open", L"Auto_Close", L"Extract", L"Database", L"Criteria",
-        L"Print_Area", L"Print_Titles", L"Recorder", L"Data_Form", L"Auto_Activate",
-        L"Auto_Deactivate", L"Sheet_Title", L"_FilterDatabase"};
+    static const wchar_t* const names[] = {L"Consolidate_Area", L"Auto_Open",      L"Auto_Close",    L"Extract",
+                                           L"Database",         L"Criteria",       L"Print_Area",    L"Print_Titles",
+                                           L"Recorder",         L"Data_Form",      L"Auto_Activate", L"Auto_Deactivate",
+                                           L"Sheet_Title",      L"_FilterDatabase"};
     if (code < 0 || static_cast<size_t>(code) >= sizeof names / sizeof names[0]) return nullptr;
     return names[code];
 }

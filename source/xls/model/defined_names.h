@@ -9,10 +9,10 @@ namespace quire {
 
 // A defined name (Lbl record): a named range, a print area or title, or any other name.
 struct DefinedName {
-    uint16_t flags = 0;            // fHidden, fFunc, fOB, fProc, fCalcExp, fBuiltin (bit 5), ...
+    uint16_t flags = 0;  // fHidden, fFunc, fOB, fProc, fCalcExp, fBuiltin (bit 5), ...
     uint8_t chKey = 0;
-    std::wstring text;             // a built-in name: its one-character code
-    uint16_t itab = 0;             // 0: the workbook; n: local to sheet n - 1
+    std::wstring text;  // a built-in name: its one-character code
+    uint16_t itab = 0;  // 0: the workbook; n: local to sheet n - 1
     std::vector<uint8_t> rgce;
     std::vector<uint8_t> rgcb;
 

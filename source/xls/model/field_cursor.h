@@ -12,10 +12,12 @@ namespace quire {
 // record's own message.
 class FieldCursor {
 public:
-    FieldCursor(const uint8_t* data, size_t size, const char* message)
-        : data_(data), size_(size), message_(message) {}
+    FieldCursor(const uint8_t* data, size_t size, const char* message) : data_(data), size_(size), message_(message) {}
 
-    uint8_t u8() { need(1); return data_[pos_++]; }
+    uint8_t u8() {
+        need(1);
+        return data_[pos_++];
+    }
     uint16_t u16() {
         need(2);
         uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
@@ -25,8 +27,7 @@ public:
     uint32_t u32() {
         need(4);
         uint32_t v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
-                     (static_cast<uint32_t>(data_[pos_ + 2]) << 16) |
-                     (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+                     (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
         pos_ += 4;
         return v;
     }
@@ -37,7 +38,10 @@ public:
         pos_ += 8;
         return v;
     }
-    void skip(size_t n) { need(n); pos_ += n; }
+    void skip(size_t n) {
+        need(n);
+        pos_ += n;
+    }
 
     size_t pos() const { return pos_; }
     void setPos(size_t pos) { pos_ = pos; }

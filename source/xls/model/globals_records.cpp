@@ -25,8 +25,8 @@ BoundSheet8 readBoundSheetRecord(const uint8_t* data, size_t size, bool biff5) {
     sheet.hsState = in.u8() & 0x03;
     sheet.dt = in.u8();
     size_t pos = in.pos();
-    sheet.stName = biff5 ? readByteString(data, size, pos, true, wrongSize)
-                         : readUnicodeString(data, size, pos, true, wrongSize);
+    sheet.stName =
+        biff5 ? readByteString(data, size, pos, true, wrongSize) : readUnicodeString(data, size, pos, true, wrongSize);
     return sheet;
 }
 
@@ -54,9 +54,7 @@ constexpr size_t kWindow1Size = 18;
 
 }  // namespace
 
-bool isGlobalsSetting(uint16_t type) {
-    return type == GlobalsRecord::Window1 || type == GlobalsRecord::Date1904;
-}
+bool isGlobalsSetting(uint16_t type) { return type == GlobalsRecord::Window1 || type == GlobalsRecord::Date1904; }
 
 void readGlobalsSetting(WorkbookContents& contents, uint16_t type, const uint8_t* data, size_t size) {
     WorkbookGlobals& globals = contents.globals;

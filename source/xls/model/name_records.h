@@ -8,7 +8,9 @@ namespace quire {
 struct DefinedName;
 struct SupBookBlock;
 struct XtiEntry;
-namespace xls { class RecordWriter; }
+namespace xls {
+class RecordWriter;
+}
 
 // Lbl and ExternSheet records, their CONTINUE data merged: a defined name, the XTI table.
 DefinedName readLblRecord(const uint8_t* data, size_t size);

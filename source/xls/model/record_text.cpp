@@ -6,14 +6,13 @@
 
 namespace quire {
 
-std::wstring readUnicodeString(const uint8_t* data, size_t size, size_t& pos, bool shortCount,
-                               const char* message) {
+std::wstring readUnicodeString(const uint8_t* data, size_t size, size_t& pos, bool shortCount, const char* message) {
     if (pos > size) throw qrerror(message);
     xls::RecordReader reader(data + pos, size - pos);
     size_t remaining = size - pos;
     try {
-        xls::XLString text = shortCount ? xls::readShortXLUnicodeString(reader, remaining)
-                                        : xls::readXLUnicodeString(reader, remaining);
+        xls::XLString text =
+            shortCount ? xls::readShortXLUnicodeString(reader, remaining) : xls::readXLUnicodeString(reader, remaining);
         pos = size - remaining;
         return fromUtf16(text.chars.data(), text.chars.size());
     } catch (const qrerror&) {
@@ -21,8 +20,7 @@ std::wstring readUnicodeString(const uint8_t* data, size_t size, size_t& pos, bo
     }
 }
 
-std::wstring readByteString(const uint8_t* data, size_t size, size_t& pos, bool shortCount,
-                            const char* message) {
+std::wstring readByteString(const uint8_t* data, size_t size, size_t& pos, bool shortCount, const char* message) {
     if (pos > size) throw qrerror(message);
     xls::RecordReader reader(data + pos, size - pos);
     size_t remaining = size - pos;

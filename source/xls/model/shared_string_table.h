@@ -9,9 +9,9 @@ namespace quire {
 // runs and phonetic data that are written back as they came.
 struct SharedStringEntry {
     std::wstring text;
-    uint8_t flags = 0x01;            // fHighByte; strings added through the interface are UTF-16
-    std::vector<uint8_t> runs;       // formatting runs, 4 bytes each
-    std::vector<uint8_t> extRst;     // phonetic data
+    uint8_t flags = 0x01;         // fHighByte; strings added through the interface are UTF-16
+    std::vector<uint8_t> runs;    // formatting runs, 4 bytes each
+    std::vector<uint8_t> extRst;  // phonetic data
 
     bool plain() const { return runs.empty() && extRst.empty(); }
 };

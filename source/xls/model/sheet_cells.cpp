@@ -84,8 +84,7 @@ int SheetImplT::cellType(int row, int col) {
             case CellKind::LabelSst:
             case CellKind::Label: return static_cast<int>(CellTypeString);
             case CellKind::Blank: return static_cast<int>(CellTypeBlank);
-            case CellKind::BoolErr:
-                return static_cast<int>(cells_.boolErr(w).fError ? CellTypeError : CellTypeBoolean);
+            case CellKind::BoolErr: return static_cast<int>(cells_.boolErr(w).fError ? CellTypeError : CellTypeBoolean);
             case CellKind::Formula:
                 switch (cells_.formula(w).result) {
                     case FormulaResult::String: return static_cast<int>(CellTypeString);
@@ -173,8 +172,7 @@ bool SheetImplT::writeStr(int row, int col, const wchar_t* value, IFormatT<wchar
         kBinarySheet.checkCell(row, col);
         if (!value) throw qrerror("string can't be 0");
         size_t length = std::wcslen(value);
-        if (length > kMaxStringUnits / 2 && utf16Length(value) > kMaxStringUnits)
-            throw qrerror("string is too long");
+        if (length > kMaxStringUnits / 2 && utf16Length(value) > kMaxStringUnits) throw qrerror("string is too long");
         uint16_t xf = xfForWrite(row, col, format);
         releaseSharedFormula(row, col);
         uint32_t isst = book_->sharedStrings().add(value, length);
@@ -254,8 +252,7 @@ bool SheetImplT::readBool(int row, int col, IFormatT<wchar_t>** format) {
         bool value;
         if (CellStore::kindOf(w) == CellKind::BoolErr && !cells_.boolErr(w).fError) {
             value = cells_.boolErr(w).bBoolErr != 0;
-        } else if (CellStore::kindOf(w) == CellKind::Formula &&
-                   cells_.formula(w).result == FormulaResult::Boolean) {
+        } else if (CellStore::kindOf(w) == CellKind::Formula && cells_.formula(w).result == FormulaResult::Boolean) {
             value = cells_.formula(w).boolOrError != 0;
         } else {
             throw qrerror("this cell doesn't contain a bool");
@@ -265,8 +262,7 @@ bool SheetImplT::readBool(int row, int col, IFormatT<wchar_t>** format) {
     });
 }
 
-bool SheetImplT::writeBool(int row, int col, bool value, IFormatT<wchar_t>* format,
-                           int errorCode) {
+bool SheetImplT::writeBool(int row, int col, bool value, IFormatT<wchar_t>* format, int errorCode) {
     return message().guard(false, [&] {
         kBinarySheet.checkCell(row, col);
         uint16_t xf = xfForWrite(row, col, format);
@@ -287,8 +283,7 @@ bool SheetImplT::readBlank(int row, int col, IFormatT<wchar_t>** format) {
         if (!format) throw qrerror("format mustn't be NULL");
         uint32_t w = cells_.word(row, col);
         bool blank = CellStore::kindOf(w) == CellKind::Blank ||
-                     (CellStore::kindOf(w) == CellKind::Formula &&
-                      cells_.formula(w).result == FormulaResult::Blank);
+                     (CellStore::kindOf(w) == CellKind::Formula && cells_.formula(w).result == FormulaResult::Blank);
         if (!blank) throw qrerror("this cell doesn't contain a blank");
         setFormatOut(format, row, col);
         return true;
@@ -371,7 +366,8 @@ void SheetImplT::releaseSharedFormula(int row, int col) {
             if (r == row && c == col) continue;
             FormulaCell* user = formulaAt(r, c);
             if (!user) continue;
-            xls::ParsedFormula parsed = xls::ParsedFormula::fromCellParsedFormula(user->formula.data(), user->formula.size());
+            xls::ParsedFormula parsed =
+                xls::ParsedFormula::fromCellParsedFormula(user->formula.data(), user->formula.size());
             uint16_t anchorRow = 0, anchorCol = 0;
             if (!xls::sharedFormulaAnchor(parsed.rgce.data(), parsed.rgce.size(), anchorRow, anchorCol) ||
                 anchorRow != row || anchorCol != col)
@@ -395,8 +391,8 @@ void SheetImplT::releaseSharedFormula(int row, int col) {
     if (FormulaCell* cell = formulaAt(row, col)) cell->shared.clear();
 }
 
-void SheetImplT::storeFormula(int row, int col, const wchar_t* expr, IFormatT<wchar_t>* format,
-                              FormulaResult result, double num, bool flag, const wchar_t* text) {
+void SheetImplT::storeFormula(int row, int col, const wchar_t* expr, IFormatT<wchar_t>* format, FormulaResult result,
+                              double num, bool flag, const wchar_t* text) {
     kBinarySheet.checkCell(row, col);
     if (!expr) throw qrerror("formula can't be 0");
     uint16_t xf = xfForWrite(row, col, format);
@@ -422,8 +418,7 @@ bool SheetImplT::writeFormula(int row, int col, const wchar_t* expr, IFormatT<wc
     });
 }
 
-bool SheetImplT::writeFormulaNum(int row, int col, const wchar_t* expr, double value,
-                                 IFormatT<wchar_t>* format) {
+bool SheetImplT::writeFormulaNum(int row, int col, const wchar_t* expr, double value, IFormatT<wchar_t>* format) {
     return message().guard(false, [&] {
         storeFormula(row, col, expr, format, FormulaResult::Number, value, false, nullptr);
         return true;
@@ -439,8 +434,7 @@ bool SheetImplT::writeFormulaStr(int row, int col, const wchar_t* expr, const wc
     });
 }
 
-bool SheetImplT::writeFormulaBool(int row, int col, const wchar_t* expr, bool value,
-                                  IFormatT<wchar_t>* format) {
+bool SheetImplT::writeFormulaBool(int row, int col, const wchar_t* expr, bool value, IFormatT<wchar_t>* format) {
     return message().guard(false, [&] {
         storeFormula(row, col, expr, format, FormulaResult::Boolean, 0, value, nullptr);
         return true;
@@ -456,8 +450,7 @@ const wchar_t* SheetImplT::readComment(int row, int col) {
     });
 }
 
-void SheetImplT::writeComment(int row, int col, const wchar_t* value, const wchar_t* author,
-                              int width, int height) {
+void SheetImplT::writeComment(int row, int col, const wchar_t* value, const wchar_t* author, int width, int height) {
     message().guardVoid([&] {
         kBinarySheet.checkCell(row, col);
         CellComment comment;
@@ -500,8 +493,7 @@ int SheetImplT::readError(int row, int col) {
         uint32_t w = cells_.word(row, col);
         if (CellStore::kindOf(w) == CellKind::BoolErr && cells_.boolErr(w).fError)
             return static_cast<int>(cells_.boolErr(w).bBoolErr);
-        if (CellStore::kindOf(w) == CellKind::Formula &&
-            cells_.formula(w).result == FormulaResult::Error)
+        if (CellStore::kindOf(w) == CellKind::Formula && cells_.formula(w).result == FormulaResult::Error)
             return static_cast<int>(cells_.formula(w).boolOrError);
         throw qrerror("this cell doesn't contain an error");
     });

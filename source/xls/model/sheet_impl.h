@@ -40,8 +40,7 @@ public:
     IFormatT<wchar_t>* cellFormat(int row, int col) override;
     void setCellFormat(int row, int col, IFormatT<wchar_t>* format) override;
     const wchar_t* readStr(int row, int col, IFormatT<wchar_t>** format) override;
-    bool writeStr(int row, int col, const wchar_t* value, IFormatT<wchar_t>* format,
-                  int stringKind) override;
+    bool writeStr(int row, int col, const wchar_t* value, IFormatT<wchar_t>* format, int stringKind) override;
     double readNum(int row, int col, IFormatT<wchar_t>** format) override;
     bool writeNum(int row, int col, double value, IFormatT<wchar_t>* format) override;
     bool readBool(int row, int col, IFormatT<wchar_t>** format) override;
@@ -50,15 +49,12 @@ public:
     bool writeBlank(int row, int col, IFormatT<wchar_t>* format) override;
     const wchar_t* readFormula(int row, int col, IFormatT<wchar_t>** format) override;
     bool writeFormula(int row, int col, const wchar_t* expr, IFormatT<wchar_t>* format) override;
-    bool writeFormulaNum(int row, int col, const wchar_t* expr, double value,
-                         IFormatT<wchar_t>* format) override;
+    bool writeFormulaNum(int row, int col, const wchar_t* expr, double value, IFormatT<wchar_t>* format) override;
     bool writeFormulaStr(int row, int col, const wchar_t* expr, const wchar_t* value,
                          IFormatT<wchar_t>* format) override;
-    bool writeFormulaBool(int row, int col, const wchar_t* expr, bool value,
-                          IFormatT<wchar_t>* format) override;
+    bool writeFormulaBool(int row, int col, const wchar_t* expr, bool value, IFormatT<wchar_t>* format) override;
     const wchar_t* readComment(int row, int col) override;
-    void writeComment(int row, int col, const wchar_t* value, const wchar_t* author, int width,
-                      int height) override;
+    void writeComment(int row, int col, const wchar_t* value, const wchar_t* author, int width, int height) override;
     void removeComment(int row, int col) override;
     bool isDate(int row, int col) override;
     int readError(int row, int col) override;
@@ -69,8 +65,7 @@ public:
     double rowHeight(int row) override;
     int colWidthPx(int col) override;
     int rowHeightPx(int row) override;
-    bool setCol(int colFirst, int colLast, double width, IFormatT<wchar_t>* format,
-                bool hidden) override;
+    bool setCol(int colFirst, int colLast, double width, IFormatT<wchar_t>* format, bool hidden) override;
     bool setRow(int row, double height, IFormatT<wchar_t>* format, bool hidden) override;
     bool rowHidden(int row) override;
     bool setRowHidden(int row, bool hidden) override;
@@ -78,8 +73,7 @@ public:
     bool setColHidden(int col, bool hidden) override;
 
     // Merged ranges
-    bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst,
-                  int* colLast) override;
+    bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
     bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) override;
     bool delMerge(int row, int col) override;
     int mergeSize() override;
@@ -88,12 +82,11 @@ public:
 
     // Pictures
     int pictureSize() override;
-    int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width,
-                   int* height, int* offset_x, int* offset_y, int reserved) override;
-    void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y,
-                    int position) override;
-    void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x,
-                     int offset_y, int position) override;
+    int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height,
+                   int* offset_x, int* offset_y, int reserved) override;
+    void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y, int position) override;
+    void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x, int offset_y,
+                     int position) override;
 
     // Page breaks, panes, outline
     int getHorPageBreak(int index) override;
@@ -168,23 +161,20 @@ public:
     void clearPrintArea() override;
 
     // Defined names, tables, hyperlinks, autofilter
-    bool getNamedRange(const wchar_t* name, int* rowFirst, int* rowLast, int* colFirst,
-                       int* colLast, int scopeId, bool* hidden) override;
-    bool setNamedRange(const wchar_t* name, int rowFirst, int rowLast, int colFirst, int colLast,
-                       int scopeId) override;
+    bool getNamedRange(const wchar_t* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int scopeId,
+                       bool* hidden) override;
+    bool setNamedRange(const wchar_t* name, int rowFirst, int rowLast, int colFirst, int colLast, int scopeId) override;
     bool delNamedRange(const wchar_t* name, int scopeId) override;
     int namedRangeSize() override;
-    const wchar_t* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
-                              int* scopeId, bool* hidden) override;
+    const wchar_t* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* scopeId,
+                              bool* hidden) override;
     int tableSize() override;
-    const wchar_t* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
-                         int* headerRowCount, int* totalsRowCount) override;
+    const wchar_t* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount,
+                         int* totalsRowCount) override;
     int hyperlinkSize() override;
-    const wchar_t* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst,
-                             int* colLast) override;
+    const wchar_t* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
     bool delHyperlink(int index) override;
-    void addHyperlink(const wchar_t* hyperlink, int rowFirst, int rowLast, int colFirst,
-                      int colLast) override;
+    void addHyperlink(const wchar_t* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) override;
     IAutoFilterT<wchar_t>* autoFilter() override;
     void applyFilter() override;
     void removeFilter() override;
@@ -201,24 +191,20 @@ public:
     bool rightToLeft() override;
     void setRightToLeft(bool rightToLeft) override;
     void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) override;
-    void addrToRowCol(const wchar_t* addr, int* row, int* col, bool* rowRelative,
-                      bool* colRelative) override;
+    void addrToRowCol(const wchar_t* addr, int* row, int* col, bool* rowRelative, bool* colRelative) override;
     const wchar_t* rowColToAddr(int row, int col, bool rowRelative, bool colRelative) override;
     void setTabRgbColor(int red, int green, int blue) override;
     void setTabColor(int color) override;
     bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, int iError) override;
     void addDataValidation(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast,
-                           const wchar_t* value1, const wchar_t* value2, bool allowBlank,
-                           bool hideDropDown, bool showInputMessage, bool showErrorMessage,
-                           const wchar_t* promptTitle, const wchar_t* prompt,
-                           const wchar_t* errorTitle, const wchar_t* error,
+                           const wchar_t* value1, const wchar_t* value2, bool allowBlank, bool hideDropDown,
+                           bool showInputMessage, bool showErrorMessage, const wchar_t* promptTitle,
+                           const wchar_t* prompt, const wchar_t* errorTitle, const wchar_t* error,
                            int errorStyle) override;
-    void addDataValidationDouble(int type, int op, int rowFirst, int rowLast, int colFirst,
-                                 int colLast, double value1, double value2, bool allowBlank,
-                                 bool hideDropDown, bool showInputMessage, bool showErrorMessage,
-                                 const wchar_t* promptTitle, const wchar_t* prompt,
-                                 const wchar_t* errorTitle, const wchar_t* error,
-                                 int errorStyle) override;
+    void addDataValidationDouble(int type, int op, int rowFirst, int rowLast, int colFirst, int colLast, double value1,
+                                 double value2, bool allowBlank, bool hideDropDown, bool showInputMessage,
+                                 bool showErrorMessage, const wchar_t* promptTitle, const wchar_t* prompt,
+                                 const wchar_t* errorTitle, const wchar_t* error, int errorStyle) override;
     void removeDataValidations() override;
 
     // Engine side: state as the file reader and writer see it.
@@ -252,8 +238,8 @@ public:
     std::vector<OutlineGroup>& colGroups() { return colGroups_; }
     int tabColor() const { return tabColor_; }
     void setTabColorIndex(int color) { tabColor_ = color; }
-    uint16_t defColWidth = 8;          // DefColWidth, characters
-    uint16_t defaultRowHeight = 255;   // DefaultRowHeight miyRw, twentieths of a point
+    uint16_t defColWidth = 8;         // DefColWidth, characters
+    uint16_t defaultRowHeight = 255;  // DefaultRowHeight miyRw, twentieths of a point
     // Records read but not modelled, written back at their place: before the cells, between
     // the cells and the view settings (drawings and notes), and after the view settings.
     std::vector<KeptRecord> keptBeforeCells;
@@ -267,13 +253,13 @@ public:
     double calcDelta = 0.001;
     uint16_t gridSet = 1;
     uint16_t defaultRowHeightFlags = 0;
-    std::vector<KeptRecord> printerSettings;  // Pls with its CONTINUE records, kept before Setup
+    std::vector<KeptRecord> printerSettings;       // Pls with its CONTINUE records, kept before Setup
     std::vector<std::vector<uint8_t>> selections;  // Selection payloads, one per pane
     // A chart or macro sheet: its whole substream, BOF to EOF, written back as it came.
     std::vector<KeptRecord> rawSubstream;
-    uint16_t standardWidth = 0;        // StandardWidth, 1/256 of a character; 0 when absent
-    std::vector<uint8_t> sheetExt;     // SheetExt as loaded (tab colour and more)
-    SettingsKeptAsRead keptAsRead;     // settings records of an unexpected size, written back as read
+    uint16_t standardWidth = 0;     // StandardWidth, 1/256 of a character; 0 when absent
+    std::vector<uint8_t> sheetExt;  // SheetExt as loaded (tab colour and more)
+    SettingsKeptAsRead keptAsRead;  // settings records of an unexpected size, written back as read
     // The rows and columns that hold cells, each last one exclusive; all 0 on a sheet without cells.
     struct UsedRange {
         int firstRow = 0, lastRow = 0, firstCol = 0, lastCol = 0;
@@ -303,8 +289,8 @@ private:
     FormulaCell* formulaAt(int row, int col);
     std::wstring formulaText(const FormulaCell& cell, int row, int col);
     void releaseSharedFormula(int row, int col);
-    void storeFormula(int row, int col, const wchar_t* expr, IFormatT<wchar_t>* format,
-                      FormulaResult result, double num, bool flag, const wchar_t* text);
+    void storeFormula(int row, int col, const wchar_t* expr, IFormatT<wchar_t>* format, FormulaResult result,
+                      double num, bool flag, const wchar_t* text);
     ColInfo* columnInfo(int col);
     void splitColumnRanges(int colFirst, int colLast);
     RowInfo& rowInfo(int row);

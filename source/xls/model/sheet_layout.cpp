@@ -85,9 +85,8 @@ void SheetImplT::splitColumnRanges(int colFirst, int colLast) {
         }
     }
     for (int c = colFirst; c <= colLast; ++c) {
-        bool covered = std::any_of(result.begin(), result.end(), [c](const ColInfo& i) {
-            return c >= i.colFirst && c <= i.colLast;
-        });
+        bool covered = std::any_of(result.begin(), result.end(),
+                                   [c](const ColInfo& i) { return c >= i.colFirst && c <= i.colLast; });
         if (covered) continue;
         ColInfo fill;
         fill.colFirst = fill.colLast = static_cast<uint16_t>(c);
@@ -103,8 +102,7 @@ void SheetImplT::splitColumnRanges(int colFirst, int colLast) {
         result.push_back(fill);
         c = fill.colLast;
     }
-    std::sort(result.begin(), result.end(),
-              [](const ColInfo& a, const ColInfo& b) { return a.colFirst < b.colFirst; });
+    std::sort(result.begin(), result.end(), [](const ColInfo& a, const ColInfo& b) { return a.colFirst < b.colFirst; });
     cols_ = std::move(result);
 }
 
@@ -123,8 +121,7 @@ int SheetImplT::colWidthPx(int col) {
     return static_cast<int>(std::floor(width * kMaxDigitWidthPx + 0.5)) + kColumnPaddingPx;
 }
 
-bool SheetImplT::setCol(int colFirst, int colLast, double width, IFormatT<wchar_t>* format,
-                        bool hidden) {
+bool SheetImplT::setCol(int colFirst, int colLast, double width, IFormatT<wchar_t>* format, bool hidden) {
     return message().guard(false, [&] {
         checkColRange(colFirst, colLast);
         int xf = -1;
@@ -234,8 +231,7 @@ bool SheetImplT::setRowHidden(int row, bool hidden) {
 
 // ---- Merged ranges ----
 
-bool SheetImplT::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst,
-                          int* colLast) {
+bool SheetImplT::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return message().guard(false, [&] {
         for (const auto& ref : merges_) {
             if (contains(ref, row, col)) {
@@ -284,8 +280,7 @@ int SheetImplT::mergeSize() {
 
 bool SheetImplT::merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return message().guard(false, [&] {
-        if (index < 0 || index >= static_cast<int>(merges_.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(merges_.size())) throw qrerror("index is out of range");
         writeRef(merges_[index], rowFirst, rowLast, colFirst, colLast);
         return true;
     });
@@ -293,8 +288,7 @@ bool SheetImplT::merge(int index, int* rowFirst, int* rowLast, int* colFirst, in
 
 bool SheetImplT::delMergeByIndex(int index) {
     return message().guard(false, [&] {
-        if (index < 0 || index >= static_cast<int>(merges_.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(merges_.size())) throw qrerror("index is out of range");
         merges_.erase(merges_.begin() + index);
         return true;
     });
@@ -304,8 +298,7 @@ bool SheetImplT::delMergeByIndex(int index) {
 
 int SheetImplT::getHorPageBreak(int index) {
     return message().guard(-1, [&] {
-        if (index < 0 || index >= static_cast<int>(horBreaks_.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(horBreaks_.size())) throw qrerror("index is out of range");
         return static_cast<int>(horBreaks_[index].index);
     });
 }
@@ -317,8 +310,7 @@ int SheetImplT::getHorPageBreakSize() {
 
 int SheetImplT::getVerPageBreak(int index) {
     return message().guard(-1, [&] {
-        if (index < 0 || index >= static_cast<int>(verBreaks_.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(verBreaks_.size())) throw qrerror("index is out of range");
         return static_cast<int>(verBreaks_[index].index);
     });
 }
@@ -328,10 +320,9 @@ int SheetImplT::getVerPageBreakSize() {
     return static_cast<int>(verBreaks_.size());
 }
 
-bool SheetImplT::setPageBreak(std::vector<PageBreak>& breaks, int index, bool pageBreak,
-                              uint16_t end) {
-    auto found = std::lower_bound(breaks.begin(), breaks.end(), index,
-                                  [](const PageBreak& b, int i) { return b.index < i; });
+bool SheetImplT::setPageBreak(std::vector<PageBreak>& breaks, int index, bool pageBreak, uint16_t end) {
+    auto found =
+        std::lower_bound(breaks.begin(), breaks.end(), index, [](const PageBreak& b, int i) { return b.index < i; });
     bool exists = found != breaks.end() && found->index == index;
     if (exists) {
         if (pageBreak) throw qrerror("pagebreak already exists");
@@ -339,8 +330,7 @@ bool SheetImplT::setPageBreak(std::vector<PageBreak>& breaks, int index, bool pa
         return true;
     }
     if (!pageBreak) throw qrerror("pagebreak not found");
-    if (static_cast<int>(breaks.size()) >= kMaxPageBreaks)
-        throw qrerror("number of pagebreaks is exceed limit");
+    if (static_cast<int>(breaks.size()) >= kMaxPageBreaks) throw qrerror("number of pagebreaks is exceed limit");
     PageBreak b;
     b.index = static_cast<uint16_t>(index);
     b.start = 0;
@@ -403,8 +393,7 @@ bool SheetImplT::groupRows(int rowFirst, int rowLast, bool collapsed) {
         kBinarySheet.checkRow(rowLast, "rowLast");
         if (overlapsBadly(rowGroups_, rowFirst, rowLast)) throw qrerror("detect overlap");
         for (int r = rowFirst; r <= rowLast; ++r) {
-            if (rows_.count(r) && rows_[r].outlineLevel() >= kMaxOutlineLevel)
-                throw qrerror("detect overlap");
+            if (rows_.count(r) && rows_[r].outlineLevel() >= kMaxOutlineLevel) throw qrerror("detect overlap");
         }
         rowGroups_.push_back({rowFirst, rowLast});
         for (int r = rowFirst; r <= rowLast; ++r) {
@@ -428,8 +417,7 @@ bool SheetImplT::groupCols(int colFirst, int colLast, bool collapsed) {
         if (overlapsBadly(colGroups_, colFirst, colLast)) throw qrerror("detect overlap");
         splitColumnRanges(colFirst, colLast);
         for (const auto& info : cols_) {
-            if (info.colFirst >= colFirst && info.colLast <= colLast &&
-                info.outlineLevel() >= kMaxOutlineLevel)
+            if (info.colFirst >= colFirst && info.colLast <= colLast && info.outlineLevel() >= kMaxOutlineLevel)
                 throw qrerror("detect overlap");
         }
         colGroups_.push_back({colFirst, colLast});
@@ -611,8 +599,7 @@ bool SheetImplT::removeRow(int rowFirst, int rowLast, bool updateReferences) {
             shiftRefs(merges_, true, rowFirst, -count, kMaxRow);
             std::vector<Hyperlink> kept;
             for (auto link : hyperlinks_) {
-                if (shiftSpan(link.ref.rwFirst, link.ref.rwLast, rowFirst, -count, kMaxRow))
-                    kept.push_back(link);
+                if (shiftSpan(link.ref.rwFirst, link.ref.rwLast, rowFirst, -count, kMaxRow)) kept.push_back(link);
             }
             hyperlinks_ = std::move(kept);
         }
@@ -652,8 +639,7 @@ bool SheetImplT::removeCol(int colFirst, int colLast, bool updateReferences) {
             shiftRefs(merges_, false, colFirst, -count, kMaxCol);
             std::vector<Hyperlink> kept;
             for (auto link : hyperlinks_) {
-                if (shiftSpan(link.ref.colFirst, link.ref.colLast, colFirst, -count, kMaxCol))
-                    kept.push_back(link);
+                if (shiftSpan(link.ref.colFirst, link.ref.colLast, colFirst, -count, kMaxCol)) kept.push_back(link);
             }
             hyperlinks_ = std::move(kept);
         }

@@ -141,7 +141,8 @@ void SheetImplT::clearPrintArea() {
         uint16_t itab = static_cast<uint16_t>(ownIndex() + 1);
         auto& names = book_->names();
         for (size_t i = 0; i < names.size();) {
-            if (names[i].itab == itab && names[i].isBuiltIn(kPrintArea)) names.erase(names.begin() + static_cast<long>(i));
+            if (names[i].itab == itab && names[i].isBuiltIn(kPrintArea))
+                names.erase(names.begin() + static_cast<long>(i));
             else ++i;
         }
     });
@@ -223,14 +224,15 @@ void SheetImplT::clearPrintRepeats() {
         uint16_t itab = static_cast<uint16_t>(ownIndex() + 1);
         auto& names = book_->names();
         for (size_t i = 0; i < names.size();) {
-            if (names[i].itab == itab && names[i].isBuiltIn(kPrintTitles)) names.erase(names.begin() + static_cast<long>(i));
+            if (names[i].itab == itab && names[i].isBuiltIn(kPrintTitles))
+                names.erase(names.begin() + static_cast<long>(i));
             else ++i;
         }
     });
 }
 
-bool SheetImplT::getNamedRange(const wchar_t* name, int* rowFirst, int* rowLast, int* colFirst,
-                               int* colLast, int scopeId, bool* hidden) {
+bool SheetImplT::getNamedRange(const wchar_t* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                               int scopeId, bool* hidden) {
     return message().guard(false, [&] {
         if (!name) throw qrerror("named range is not found");
         for (const auto& defined : book_->names()) {
@@ -246,8 +248,7 @@ bool SheetImplT::getNamedRange(const wchar_t* name, int* rowFirst, int* rowLast,
     });
 }
 
-bool SheetImplT::setNamedRange(const wchar_t* name, int rowFirst, int rowLast, int colFirst,
-                               int colLast, int scopeId) {
+bool SheetImplT::setNamedRange(const wchar_t* name, int rowFirst, int rowLast, int colFirst, int colLast, int scopeId) {
     return message().guard(false, [&] {
         if (!name || !*name) throw qrerror("incorrect name");
         if (std::wcschr(name, L' ')) throw qrerror("space symbol isn't allowed");
@@ -298,8 +299,8 @@ int SheetImplT::namedRangeSize() {
     });
 }
 
-const wchar_t* SheetImplT::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst,
-                                      int* colLast, int* scopeId, bool* hidden) {
+const wchar_t* SheetImplT::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* scopeId,
+                                      bool* hidden) {
     return message().guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
         int seen = 0;
         for (const auto& defined : book_->names()) {

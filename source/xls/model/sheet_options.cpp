@@ -188,20 +188,62 @@ double SheetImplT::footerMargin() {
     return page_.setup.numFtr;
 }
 
-bool SheetImplT::hCenter() { message().ok(); return page_.hCenter; }
-void SheetImplT::setHCenter(bool hCenter) { message().ok(); page_.hCenter = hCenter; }
-bool SheetImplT::vCenter() { message().ok(); return page_.vCenter; }
-void SheetImplT::setVCenter(bool vCenter) { message().ok(); page_.vCenter = vCenter; }
-double SheetImplT::marginLeft() { message().ok(); return page_.leftMargin; }
-void SheetImplT::setMarginLeft(double margin) { message().ok(); page_.leftMargin = margin; }
-double SheetImplT::marginRight() { message().ok(); return page_.rightMargin; }
-void SheetImplT::setMarginRight(double margin) { message().ok(); page_.rightMargin = margin; }
-double SheetImplT::marginTop() { message().ok(); return page_.topMargin; }
-void SheetImplT::setMarginTop(double margin) { message().ok(); page_.topMargin = margin; }
-double SheetImplT::marginBottom() { message().ok(); return page_.bottomMargin; }
-void SheetImplT::setMarginBottom(double margin) { message().ok(); page_.bottomMargin = margin; }
-bool SheetImplT::printRowCol() { message().ok(); return page_.printRowCol; }
-void SheetImplT::setPrintRowCol(bool print) { message().ok(); page_.printRowCol = print; }
+bool SheetImplT::hCenter() {
+    message().ok();
+    return page_.hCenter;
+}
+void SheetImplT::setHCenter(bool hCenter) {
+    message().ok();
+    page_.hCenter = hCenter;
+}
+bool SheetImplT::vCenter() {
+    message().ok();
+    return page_.vCenter;
+}
+void SheetImplT::setVCenter(bool vCenter) {
+    message().ok();
+    page_.vCenter = vCenter;
+}
+double SheetImplT::marginLeft() {
+    message().ok();
+    return page_.leftMargin;
+}
+void SheetImplT::setMarginLeft(double margin) {
+    message().ok();
+    page_.leftMargin = margin;
+}
+double SheetImplT::marginRight() {
+    message().ok();
+    return page_.rightMargin;
+}
+void SheetImplT::setMarginRight(double margin) {
+    message().ok();
+    page_.rightMargin = margin;
+}
+double SheetImplT::marginTop() {
+    message().ok();
+    return page_.topMargin;
+}
+void SheetImplT::setMarginTop(double margin) {
+    message().ok();
+    page_.topMargin = margin;
+}
+double SheetImplT::marginBottom() {
+    message().ok();
+    return page_.bottomMargin;
+}
+void SheetImplT::setMarginBottom(double margin) {
+    message().ok();
+    page_.bottomMargin = margin;
+}
+bool SheetImplT::printRowCol() {
+    message().ok();
+    return page_.printRowCol;
+}
+void SheetImplT::setPrintRowCol(bool print) {
+    message().ok();
+    page_.printRowCol = print;
+}
 
 // ---- Tables, hyperlinks, autofilter ----
 
@@ -220,11 +262,9 @@ int SheetImplT::hyperlinkSize() {
     return static_cast<int>(hyperlinks_.size());
 }
 
-const wchar_t* SheetImplT::hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst,
-                                     int* colLast) {
+const wchar_t* SheetImplT::hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
     return message().guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        if (index < 0 || index >= static_cast<int>(hyperlinks_.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(hyperlinks_.size())) throw qrerror("index is out of range");
         const Hyperlink& link = hyperlinks_[index];
         if (rowFirst) *rowFirst = link.ref.rwFirst;
         if (rowLast) *rowLast = link.ref.rwLast;
@@ -236,15 +276,13 @@ const wchar_t* SheetImplT::hyperlink(int index, int* rowFirst, int* rowLast, int
 
 bool SheetImplT::delHyperlink(int index) {
     return message().guard(false, [&] {
-        if (index < 0 || index >= static_cast<int>(hyperlinks_.size()))
-            throw qrerror("index is out of range");
+        if (index < 0 || index >= static_cast<int>(hyperlinks_.size())) throw qrerror("index is out of range");
         hyperlinks_.erase(hyperlinks_.begin() + index);
         return true;
     });
 }
 
-void SheetImplT::addHyperlink(const wchar_t* hyperlink, int rowFirst, int rowLast, int colFirst,
-                              int colLast) {
+void SheetImplT::addHyperlink(const wchar_t* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) {
     message().guardVoid([&] {
         if (!hyperlink) throw qrerror("hyperlink can't be 0");
         kBinarySheet.checkCell(rowFirst, colFirst);
@@ -310,8 +348,7 @@ int SheetImplT::hidden() {
 
 bool SheetImplT::setHidden(int state) {
     return message().guard(false, [&] {
-        if (state < SheetStateVisible || state > SheetStateVeryHidden)
-            throw qrerror("hidden is out of range");
+        if (state < SheetStateVisible || state > SheetStateVeryHidden) throw qrerror("hidden is out of range");
         int index = book_->sheetIndexOf(this);
         if (index < 0) throw qrerror("sheet not found");
         if (state != SheetStateVisible && book_->isLastVisibleSheet(this))
@@ -323,12 +360,9 @@ bool SheetImplT::setHidden(int state) {
 
 // ---- Addresses, colours, checks ----
 
-void SheetImplT::setAutoFitArea(int, int, int, int) {
-    message().set("column auto-fit is not available yet");
-}
+void SheetImplT::setAutoFitArea(int, int, int, int) { message().set("column auto-fit is not available yet"); }
 
-void SheetImplT::addrToRowCol(const wchar_t* addr, int* row, int* col, bool* rowRelative,
-                              bool* colRelative) {
+void SheetImplT::addrToRowCol(const wchar_t* addr, int* row, int* col, bool* rowRelative, bool* colRelative) {
     message().ok();
     quire::addrToRowCol(addr, row, col, rowRelative, colRelative);
 }
@@ -361,8 +395,8 @@ bool SheetImplT::addIgnoredError(int rowFirst, int colFirst, int rowLast, int co
         range.flags = static_cast<uint32_t>(iError) & 0xFF;
         for (const auto& existing : ignoredErrors_) {
             if (existing.ref.rwFirst == range.ref.rwFirst && existing.ref.rwLast == range.ref.rwLast &&
-                existing.ref.colFirst == range.ref.colFirst &&
-                existing.ref.colLast == range.ref.colLast && existing.flags == range.flags)
+                existing.ref.colFirst == range.ref.colFirst && existing.ref.colLast == range.ref.colLast &&
+                existing.flags == range.flags)
                 throw qrerror("ignored error already exists");
         }
         ignoredErrors_.push_back(range);
@@ -370,15 +404,13 @@ bool SheetImplT::addIgnoredError(int rowFirst, int colFirst, int rowLast, int co
     });
 }
 
-void SheetImplT::addDataValidation(int, int, int, int, int, int, const wchar_t*, const wchar_t*,
-                                   bool, bool, bool, bool, const wchar_t*, const wchar_t*,
-                                   const wchar_t*, const wchar_t*, int) {
+void SheetImplT::addDataValidation(int, int, int, int, int, int, const wchar_t*, const wchar_t*, bool, bool, bool, bool,
+                                   const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int) {
     message().set(kNotForXls);
 }
 
-void SheetImplT::addDataValidationDouble(int, int, int, int, int, int, double, double, bool, bool,
-                                         bool, bool, const wchar_t*, const wchar_t*,
-                                         const wchar_t*, const wchar_t*, int) {
+void SheetImplT::addDataValidationDouble(int, int, int, int, int, int, double, double, bool, bool, bool, bool,
+                                         const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int) {
     message().set(kNotForXls);
 }
 
@@ -398,9 +430,7 @@ int SheetImplT::getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*, 
 
 void SheetImplT::setPicture(int, int, int, double, int, int, int) { message().set(kPicturesPending); }
 
-void SheetImplT::setPicture2(int, int, int, int, int, int, int, int) {
-    message().set(kPicturesPending);
-}
+void SheetImplT::setPicture2(int, int, int, int, int, int, int, int) { message().set(kPicturesPending); }
 
 // ---- Copying a whole sheet ----
 
@@ -458,11 +488,8 @@ void SheetImplT::copyFrom(ISheetT<wchar_t>& source) {
                     writeError(r, c, error, mapFormat(source.cellFormat(r, c)));
                     break;
                 }
-                case CellTypeBlank:
-                    writeBlank(r, c, mapFormat(source.cellFormat(r, c)));
-                    break;
-                default:
-                    break;
+                case CellTypeBlank: writeBlank(r, c, mapFormat(source.cellFormat(r, c))); break;
+                default: break;
             }
         }
     }

@@ -33,8 +33,7 @@ public:
 
 private:
     bool rowWanted(int row) const {
-        return (options_.firstRow < 0 || row >= options_.firstRow) &&
-               (options_.endRow < 0 || row < options_.endRow);
+        return (options_.firstRow < 0 || row >= options_.firstRow) && (options_.endRow < 0 || row < options_.endRow);
     }
     bool cellWanted(int row, int col) const { return col <= SheetImplT::kMaxCol && rowWanted(row); }
     std::vector<KeptRecord>& currentList() {
@@ -73,17 +72,24 @@ void SheetReader::run() {
     if (!reader_.next(record) || record.type != Rec::Bof) throw qrerror("sheet BOF record not found");
     while (reader_.next(record)) {
         switch (record.type) {
-            case Rec::Eof:
-                return;
-            case Rec::Bof:
-                keepEmbeddedSubstream(record);
-                break;
+            case Rec::Eof: return;
+            case Rec::Bof: keepEmbeddedSubstream(record); break;
             case Rec::Continue:
                 if (lastList_) lastList_->push_back(keptCopy(record));
                 break;
-            case Rec::Rk: case Rec::Number: case Rec::LabelSst: case Rec::Label: case Rec::RString:
-            case Rec::BoolErr: case Rec::Blank: case Rec::MulRk: case Rec::MulBlank:
-            case Rec::Dimensions: case Rec::Row: case Rec::DbCell: case Rec::Index:
+            case Rec::Rk:
+            case Rec::Number:
+            case Rec::LabelSst:
+            case Rec::Label:
+            case Rec::RString:
+            case Rec::BoolErr:
+            case Rec::Blank:
+            case Rec::MulRk:
+            case Rec::MulBlank:
+            case Rec::Dimensions:
+            case Rec::Row:
+            case Rec::DbCell:
+            case Rec::Index:
                 if (phase_ == 0 && record.type != Rec::Index) phase_ = 1;
                 readCell(record);
                 lastList_ = nullptr;
@@ -99,9 +105,7 @@ void SheetReader::run() {
                 readSetting(record);
                 lastList_ = nullptr;
                 break;
-            default:
-                readSetting(record);
-                break;
+            default: readSetting(record); break;
         }
     }
     throw qrerror("sheet EOF record not found");
@@ -151,9 +155,8 @@ void SheetReader::readCell(const xls::Record& r) {
             checkSize(n >= 8, "Label");
             int row = xls::loadU16(d), col = xls::loadU16(d + 2);
             size_t pos = 6;
-            std::wstring text = options_.biff5
-                                    ? readByteString(d, n, pos, false, "Label size is incorrect")
-                                    : readUnicodeString(d, n, pos, false, "Label size is incorrect");
+            std::wstring text = options_.biff5 ? readByteString(d, n, pos, false, "Label size is incorrect")
+                                               : readUnicodeString(d, n, pos, false, "Label size is incorrect");
             if (cellWanted(row, col)) cells_.putLabel(row, col, xls::loadU16(d + 4), std::move(text));
             break;
         }
@@ -219,8 +222,14 @@ void SheetReader::readFormula(const xls::Record& r) {
     if (xls::loadU16(d + 12) == 0xFFFF) {
         switch (d[6]) {
             case 0: cell.result = FormulaResult::String; break;
-            case 1: cell.result = FormulaResult::Boolean; cell.boolOrError = d[8]; break;
-            case 2: cell.result = FormulaResult::Error; cell.boolOrError = d[8]; break;
+            case 1:
+                cell.result = FormulaResult::Boolean;
+                cell.boolOrError = d[8];
+                break;
+            case 2:
+                cell.result = FormulaResult::Error;
+                cell.boolOrError = d[8];
+                break;
             default: cell.result = FormulaResult::Blank; break;
         }
     } else {
@@ -233,9 +242,8 @@ void SheetReader::readFormula(const xls::Record& r) {
     // The records that belong to the formula follow it directly.
     uint16_t next = 0;
     xls::Record extra;
-    while (reader_.peekType(next) &&
-           (next == Rec::String || next == Rec::SharedFmla || next == Rec::Array || next == Rec::Table ||
-            next == Rec::Continue)) {
+    while (reader_.peekType(next) && (next == Rec::String || next == Rec::SharedFmla || next == Rec::Array ||
+                                      next == Rec::Table || next == Rec::Continue)) {
         if (next == Rec::String) {
             cell.text = readStringRecord();
             continue;
@@ -396,8 +404,17 @@ void SheetReader::readSetting(const xls::Record& r) {
             expectSize(r, 34);
             Setup& s = page.setup;
             PresentFields(d, n)
-                .u16(s.iPaperSize).u16(s.iScale).i16(s.iPageStart).u16(s.iFitWidth).u16(s.iFitHeight)
-                .u16(s.grbit).u16(s.iRes).u16(s.iVRes).f64(s.numHdr).f64(s.numFtr).u16(s.iCopies);
+                .u16(s.iPaperSize)
+                .u16(s.iScale)
+                .i16(s.iPageStart)
+                .u16(s.iFitWidth)
+                .u16(s.iFitHeight)
+                .u16(s.grbit)
+                .u16(s.iRes)
+                .u16(s.iVRes)
+                .f64(s.numHdr)
+                .f64(s.numFtr)
+                .u16(s.iCopies);
             break;
         }
         case Rec::Protect: readFlag(r, sheet_.protection().protect); break;
@@ -438,12 +455,14 @@ void SheetReader::readSetting(const xls::Record& r) {
         case Rec::Pane:
             expectSize(r, 10);
             view.pane.present = true;
-            PresentFields(d, n).u16(view.pane.x).u16(view.pane.y).u16(view.pane.rwTop).u16(view.pane.colLeft)
+            PresentFields(d, n)
+                .u16(view.pane.x)
+                .u16(view.pane.y)
+                .u16(view.pane.rwTop)
+                .u16(view.pane.colLeft)
                 .u8(view.pane.pnnAcct);
             break;
-        case Rec::Selection:
-            sheet_.selections.emplace_back(d, d + n);
-            break;
+        case Rec::Selection: sheet_.selections.emplace_back(d, d + n); break;
         case Rec::MergeCells: readMergeCells(r); break;
         case Rec::SheetExt:
             // Its length grows with its version; one too short for the tab colour goes back as read.
@@ -454,11 +473,8 @@ void SheetReader::readSetting(const xls::Record& r) {
             sheet_.sheetExt.assign(d, d + n);
             if ((d[16] & 0x7F) != 0x7F) sheet_.setTabColorIndex(d[16] & 0x7F);
             break;
-        case Rec::String:
-            break;  // a cached string without its formula has no cell to go to
-        default:
-            keepRecord(r);
-            return;
+        case Rec::String: break;  // a cached string without its formula has no cell to go to
+        default: keepRecord(r); return;
     }
     lastList_ = nullptr;
 }
@@ -483,7 +499,8 @@ CellStore::Counts countCellRecords(const xls::RecordReader& reader) {
                 case Rec::Blank: ++counts.blank; break;
                 case Rec::MulBlank: counts.blank += record.size / 2; break;
                 case Rec::BoolErr: ++counts.boolErr; break;
-                case Rec::Label: case Rec::RString: ++counts.label; break;
+                case Rec::Label:
+                case Rec::RString: ++counts.label; break;
                 case Rec::Formula: ++counts.formula; break;
                 default: break;
             }

@@ -6,12 +6,15 @@ namespace quire {
 
 class SheetImplT;
 class SharedStringTable;
-namespace xls { class RecordReader; class RecordWriter; }
+namespace xls {
+class RecordReader;
+class RecordWriter;
+}  // namespace xls
 
 // What part of a sheet substream becomes cells.
 struct SheetReadOptions {
-    int firstRow = -1;      // first row stored; -1: no bound
-    int endRow = -1;        // one past the last row stored; -1: no bound
+    int firstRow = -1;  // first row stored; -1: no bound
+    int endRow = -1;    // one past the last row stored; -1: no bound
     bool skipBlanks = false;
     bool biff5 = false;
 };

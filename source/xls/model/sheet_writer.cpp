@@ -76,11 +76,28 @@ void SheetWriter::writeSettingsBeforeCells(size_t& indexPosition) {
     indexPosition = out_.position() + 4 + 12;
     record(Rec::Index);
 
-    for (uint16_t type : {Rec::CalcMode, Rec::CalcCount, Rec::CalcRefMode, Rec::CalcIter, Rec::CalcDelta,
-                          Rec::CalcSaveRecalc, Rec::PrintRowCol, Rec::PrintGrid, Rec::GridSet, Rec::Guts,
-                          Rec::DefaultRowHeight, Rec::WsBool, Rec::HorizontalPageBreaks,
-                          Rec::VerticalPageBreaks, Rec::Header, Rec::Footer, Rec::HCenter, Rec::VCenter,
-                          Rec::LeftMargin, Rec::RightMargin, Rec::TopMargin, Rec::BottomMargin})
+    for (uint16_t type : {Rec::CalcMode,
+                          Rec::CalcCount,
+                          Rec::CalcRefMode,
+                          Rec::CalcIter,
+                          Rec::CalcDelta,
+                          Rec::CalcSaveRecalc,
+                          Rec::PrintRowCol,
+                          Rec::PrintGrid,
+                          Rec::GridSet,
+                          Rec::Guts,
+                          Rec::DefaultRowHeight,
+                          Rec::WsBool,
+                          Rec::HorizontalPageBreaks,
+                          Rec::VerticalPageBreaks,
+                          Rec::Header,
+                          Rec::Footer,
+                          Rec::HCenter,
+                          Rec::VCenter,
+                          Rec::LeftMargin,
+                          Rec::RightMargin,
+                          Rec::TopMargin,
+                          Rec::BottomMargin})
         setting(type);
     writeKept(sheet_.printerSettings);
     setting(Rec::Setup);
@@ -146,13 +163,12 @@ void SheetWriter::writeFormula(const FormulaCell& cell) {
     putU16(data_, cell.ixfe);
     switch (cell.result) {
         case FormulaResult::Number:
-        case FormulaResult::None:
-            putF64(data_, cell.num);
-            break;
+        case FormulaResult::None: putF64(data_, cell.num); break;
         default: {
-            uint8_t kind = cell.result == FormulaResult::String ? 0
-                         : cell.result == FormulaResult::Boolean ? 1
-                         : cell.result == FormulaResult::Error ? 2 : 3;
+            uint8_t kind = cell.result == FormulaResult::String    ? 0
+                           : cell.result == FormulaResult::Boolean ? 1
+                           : cell.result == FormulaResult::Error   ? 2
+                                                                   : 3;
             uint8_t value[8] = {kind, 0, cell.boolOrError, 0, 0, 0, 0xFF, 0xFF};
             data_.insert(data_.end(), value, value + 8);
             break;
@@ -247,16 +263,15 @@ void SheetWriter::writeCells() {
                 case CellKind::Label: {
                     const LabelCell& c = cells.label(w);
                     data_.clear();
-                    putU16(data_, c.rw); putU16(data_, c.col); putU16(data_, c.ixfe);
+                    putU16(data_, c.rw);
+                    putU16(data_, c.col);
+                    putU16(data_, c.ixfe);
                     appendUnicodeString(data_, c.text, false);
                     record(Rec::Label);
                     break;
                 }
-                case CellKind::Formula:
-                    writeFormula(cells.formula(w));
-                    break;
-                case CellKind::None:
-                    break;
+                case CellKind::Formula: writeFormula(cells.formula(w)); break;
+                case CellKind::None: break;
             }
         }
     }

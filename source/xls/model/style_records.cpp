@@ -75,8 +75,7 @@ void readFormatRecord(NumFormatRegistry& numFormats, const uint8_t* data, size_t
     const uint8_t* chars = data + in.pos();
     if (highByte) {
         std::u16string units(count, u'\0');
-        for (size_t i = 0; i < count; ++i)
-            units[i] = static_cast<char16_t>(xls::loadU16(chars + 2 * i));
+        for (size_t i = 0; i < count; ++i) units[i] = static_cast<char16_t>(xls::loadU16(chars + 2 * i));
         text = fromUtf16(units.data(), units.size());
     } else {
         text.assign(chars, chars + count);

@@ -11,7 +11,9 @@ class FormatImplT;
 class NumFormatRegistry;
 struct BookPalette;
 struct StyleRecord;
-namespace xls { class RecordWriter; }
+namespace xls {
+class RecordWriter;
+}
 
 // Font, Format, XF, Style and Palette records of the workbook globals. Readers take one
 // record's data (CONTINUE data merged) into what it describes.

@@ -21,17 +21,17 @@ class SheetImplT;
 // The sheet record of the workbook globals: name, visibility and kind of one sheet.
 struct BoundSheet8 {
     uint32_t lbPlyPos = 0;
-    uint8_t hsState = 0;   // SheetState
-    uint8_t dt = 0;        // 0 worksheet, 2 chart, 1 macro sheet, 6 VBA module
+    uint8_t hsState = 0;  // SheetState
+    uint8_t dt = 0;       // 0 worksheet, 2 chart, 1 macro sheet, 6 VBA module
     std::wstring stName;
 };
 
 // A Style record with the StyleExt records that follow it.
 struct StyleRecord {
-    uint16_t ixfe = 0;             // bits 0-11 XF index, bit 15 fBuiltIn
+    uint16_t ixfe = 0;  // bits 0-11 XF index, bit 15 fBuiltIn
     uint8_t istyBuiltIn = 0;
     uint8_t iLevel = 0xFF;
-    std::wstring name;             // user-defined styles only
+    std::wstring name;  // user-defined styles only
     std::vector<KeptRecord> extensions;
 
     bool builtIn() const { return (ixfe & 0x8000) != 0; }

@@ -5,9 +5,7 @@
 namespace quire {
 namespace {
 
-std::vector<uint8_t> u16(uint16_t value) {
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-}
+std::vector<uint8_t> u16(uint16_t value) { return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}; }
 
 std::vector<uint8_t> writeAccessUser(const std::string& user) {
     // XLUnicodeString of the user name, padded with spaces to the record's fixed 112 bytes.
@@ -61,8 +59,7 @@ void WorkbookGlobals::setDefaults() {
 }
 
 std::vector<uint8_t> WorkbookGlobals::defaultWindow1() {
-    return {0xE0, 0x01, 0x5A, 0x00, 0xCF, 0x3F, 0x4E, 0x2A, 0x38, 0x00,
-            0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x58, 0x02};
+    return {0xE0, 0x01, 0x5A, 0x00, 0xCF, 0x3F, 0x4E, 0x2A, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x58, 0x02};
 }
 
 const std::vector<uint8_t>* WorkbookGlobals::single(uint16_t type) const {

@@ -13,10 +13,10 @@ class SheetImplT;
 
 // Which part of a file a load reads.
 struct LoadRequest {
-    int sheetIndex = -1;   // -1: every sheet
-    int firstRow = -1;     // rows of the selected sheet, inclusive; -1: no bound
+    int sheetIndex = -1;  // -1: every sheet
+    int firstRow = -1;    // rows of the selected sheet, inclusive; -1: no bound
     int lastRow = -1;
-    bool infoOnly = false; // globals only, no sheet objects
+    bool infoOnly = false;  // globals only, no sheet objects
     bool skipBlanks = true;
 };
 
@@ -33,8 +33,8 @@ public:
 // Reads a binary workbook (compound file bytes) into the contents of a new book, whose
 // default fonts, formats and styles it replaces with the file's. The bytes are read in place
 // and must stay valid for the call.
-void readWorkbook(WorkbookContents& contents, BookObjectFactory& objects, const uint8_t* fileBytes,
-                  size_t size, const LoadRequest& request);
+void readWorkbook(WorkbookContents& contents, BookObjectFactory& objects, const uint8_t* fileBytes, size_t size,
+                  const LoadRequest& request);
 
 // Serialises the contents as a compound file holding their workbook stream.
 std::vector<uint8_t> writeWorkbook(const WorkbookContents& contents);

@@ -23,14 +23,15 @@ using namespace GlobalsRecord;
 
 // The single-value records of the globals. They are written back as read, whatever their
 // length; Window1 and Date1904, whose values the book uses, are also read as far as they go.
-const uint16_t kSingleRecords[] = {InterfaceHdr, Mms, CodePage, Dsf, BuiltInFnGroupCount, WinProtect,
-                                   Protect, Password, Prot4Rev, Prot4RevPass, Window1, Backup,
-                                   HideObj, Date1904, CalcPrecision, RefreshAll, BookBool, UsesElfs,
-                                   Country, RecalcId, BookExt, WriteAccess, RRTabId};
+const uint16_t kSingleRecords[] = {InterfaceHdr, Mms,         CodePage, Dsf,      BuiltInFnGroupCount,
+                                   WinProtect,   Protect,     Password, Prot4Rev, Prot4RevPass,
+                                   Window1,      Backup,      HideObj,  Date1904, CalcPrecision,
+                                   RefreshAll,   BookBool,    UsesElfs, Country,  RecalcId,
+                                   BookExt,      WriteAccess, RRTabId};
 
-const uint16_t kVerbatimRecords[] = {ObProj, ObNoMacros, CodeName, XfCrc, TableStyles, ClrtClient,
-                                     MtrSettings, ForceFullCalculation, Theme, CompressPictures,
-                                     Compat12};
+const uint16_t kVerbatimRecords[] = {ObProj,      ObNoMacros,       CodeName,    XfCrc,
+                                     TableStyles, ClrtClient,       MtrSettings, ForceFullCalculation,
+                                     Theme,       CompressPictures, Compat12};
 
 template <size_t N>
 bool listed(const uint16_t (&types)[N], uint16_t type) {
@@ -140,12 +141,23 @@ void GlobalsReader::dispatch(const xls::Record& r) {
             styles.back().extensions.push_back(keptCopy(r));
             keptIn = &styles.back().extensions;
             break;
-        case XfExt: globals_.xfExt.push_back(keptCopy(r)); keptIn = &globals_.xfExt; break;
+        case XfExt:
+            globals_.xfExt.push_back(keptCopy(r));
+            keptIn = &globals_.xfExt;
+            break;
         case Palette: readPaletteRecord(contents_.palette, r.data, r.size); break;
-        case GlobalsRecord::BoundSheet8: contents_.boundSheets.push_back(readBoundSheetRecord(r.data, r.size, biff5_)); break;
+        case GlobalsRecord::BoundSheet8:
+            contents_.boundSheets.push_back(readBoundSheetRecord(r.data, r.size, biff5_));
+            break;
         case ExtSst: break;  // rebuilt with the string table
-        case MsoDrawingGroup: globals_.drawingGroup.push_back(keptCopy(r)); keptIn = &globals_.drawingGroup; break;
-        case HfPicture: globals_.hfPictures.push_back(keptCopy(r)); keptIn = &globals_.hfPictures; break;
+        case MsoDrawingGroup:
+            globals_.drawingGroup.push_back(keptCopy(r));
+            keptIn = &globals_.drawingGroup;
+            break;
+        case HfPicture:
+            globals_.hfPictures.push_back(keptCopy(r));
+            keptIn = &globals_.hfPictures;
+            break;
         case Template: contents_.isTemplate = true; break;
         case InterfaceEnd:
             // Marks the end of the interface records; one with data we do not know goes back as read.

@@ -9,20 +9,18 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                                          \
-    do {                                                                          \
-        if (!(condition)) {                                                       \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__,      \
-                    #condition);                                                  \
-            ++failures;                                                           \
-        }                                                                         \
+#define CHECK(condition)                                                                  \
+    do {                                                                                  \
+        if (!(condition)) {                                                               \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            ++failures;                                                                   \
+        }                                                                                 \
     } while (0)
 
 static int messageIs(BookHandle book, const char* expected) {
     const char* message = qrBookErrorMessageW(book);
     if (message != NULL && strcmp(message, expected) == 0) return 1;
-    fprintf(stderr, "  message is \"%s\", expected \"%s\"\n", message ? message : "(null)",
-            expected);
+    fprintf(stderr, "  message is \"%s\", expected \"%s\"\n", message ? message : "(null)", expected);
     return 0;
 }
 

@@ -38,8 +38,7 @@ protected:
     FormatHandle format = toHandle(static_cast<quire::IFormat*>(&formatDouble));
     FontHandle font = toHandle(static_cast<quire::IFont*>(&fontDouble));
     AutoFilterHandle autoFilter = toHandle(static_cast<quire::IAutoFilter*>(&autoFilterDouble));
-    FilterColumnHandle filterColumn =
-        toHandle(static_cast<quire::IFilterColumn*>(&filterColumnDouble));
+    FilterColumnHandle filterColumn = toHandle(static_cast<quire::IFilterColumn*>(&filterColumnDouble));
 
     // Out-parameter targets.
     int ints[8] = {};
@@ -63,8 +62,7 @@ protected:
 TEST_F(FlatForwarding, BookEntryPointsForwardInOrder) {
     EXPECT_FORWARD(qrBookLoadUsingTempFileW(book, L"w1", L"w2"), "load(L'w1',L'w2')");
     EXPECT_FORWARD(qrBookLoadW(book, L"w1"), "load(L'w1',null)");
-    EXPECT_FORWARD(qrBookLoadPartiallyUsingTempFileW(book, L"w1", 1, 2, 3, L"w2"),
-                   "loadPartially(L'w1',1,2,3,L'w2')");
+    EXPECT_FORWARD(qrBookLoadPartiallyUsingTempFileW(book, L"w1", 1, 2, 3, L"w2"), "loadPartially(L'w1',1,2,3,L'w2')");
     EXPECT_FORWARD(qrBookLoadPartiallyW(book, L"w1", 1, 2, 3), "loadPartially(L'w1',1,2,3,null)");
     EXPECT_FORWARD(qrBookSaveUsingTempFileW(book, L"w1", 5), "save(L'w1',true)");
     EXPECT_FORWARD(qrBookSaveUsingTempFileW(book, L"w1", 0), "save(L'w1',false)");
@@ -88,12 +86,10 @@ TEST_F(FlatForwarding, BookEntryPointsForwardInOrder) {
     EXPECT_FORWARD(qrBookFontW(book, 1), "font(1)");
     EXPECT_FORWARD(qrBookFontSizeW(book), "fontSize()");
     EXPECT_FORWARD(qrBookDatePackW(book, 1, 2, 3, 4, 5, 6, 7), "datePack(1,2,3,4,5,6,7)");
-    EXPECT_FORWARD(qrBookDateUnpackW(book, 1.5, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4],
-                                     &ints[5], &ints[6]),
+    EXPECT_FORWARD(qrBookDateUnpackW(book, 1.5, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4], &ints[5], &ints[6]),
                    "dateUnpack(1.5d,out,out,out,out,out,out,out)");
     EXPECT_FORWARD(qrBookColorPackW(book, 1, 2, 3), "colorPack(1,2,3)");
-    EXPECT_FORWARD(qrBookColorUnpackW(book, 1, &ints[0], &ints[1], &ints[2]),
-                   "colorUnpack(1,out,out,out)");
+    EXPECT_FORWARD(qrBookColorUnpackW(book, 1, &ints[0], &ints[1], &ints[2]), "colorUnpack(1,out,out,out)");
     EXPECT_FORWARD(qrBookActiveSheetW(book), "activeSheet()");
     EXPECT_FORWARD(qrBookSetActiveSheetW(book, 1), "setActiveSheet(1)");
     EXPECT_FORWARD(qrBookPictureSizeW(book), "pictureSize()");
@@ -134,15 +130,11 @@ TEST_F(FlatForwarding, SheetEntryPointsForwardInOrder) {
     EXPECT_FORWARD(qrSheetWriteBlankW(sheet, 1, 2, format), "writeBlank(1,2,F)");
     EXPECT_FORWARD(qrSheetReadFormulaW(sheet, 1, 2, &formatOut), "readFormula(1,2,out)");
     EXPECT_FORWARD(qrSheetWriteFormulaW(sheet, 1, 2, L"w1", format), "writeFormula(1,2,L'w1',F)");
-    EXPECT_FORWARD(qrSheetWriteFormulaNumW(sheet, 1, 2, L"w1", 1.5, format),
-                   "writeFormulaNum(1,2,L'w1',1.5d,F)");
-    EXPECT_FORWARD(qrSheetWriteFormulaStrW(sheet, 1, 2, L"w1", L"w2", format),
-                   "writeFormulaStr(1,2,L'w1',L'w2',F)");
-    EXPECT_FORWARD(qrSheetWriteFormulaBoolW(sheet, 1, 2, L"w1", 5, format),
-                   "writeFormulaBool(1,2,L'w1',true,F)");
+    EXPECT_FORWARD(qrSheetWriteFormulaNumW(sheet, 1, 2, L"w1", 1.5, format), "writeFormulaNum(1,2,L'w1',1.5d,F)");
+    EXPECT_FORWARD(qrSheetWriteFormulaStrW(sheet, 1, 2, L"w1", L"w2", format), "writeFormulaStr(1,2,L'w1',L'w2',F)");
+    EXPECT_FORWARD(qrSheetWriteFormulaBoolW(sheet, 1, 2, L"w1", 5, format), "writeFormulaBool(1,2,L'w1',true,F)");
     EXPECT_FORWARD(qrSheetReadCommentW(sheet, 1, 2), "readComment(1,2)");
-    EXPECT_FORWARD(qrSheetWriteCommentW(sheet, 1, 2, L"w1", L"w2", 3, 4),
-                   "writeComment(1,2,L'w1',L'w2',3,4)");
+    EXPECT_FORWARD(qrSheetWriteCommentW(sheet, 1, 2, L"w1", L"w2", 3, 4), "writeComment(1,2,L'w1',L'w2',3,4)");
     EXPECT_FORWARD(qrSheetRemoveCommentW(sheet, 1, 2), "removeComment(1,2)");
     EXPECT_FORWARD(qrSheetIsDateW(sheet, 1, 2), "isDate(1,2)");
     EXPECT_FORWARD(qrSheetReadErrorW(sheet, 1, 2), "readError(1,2)");
@@ -162,20 +154,16 @@ TEST_F(FlatForwarding, SheetEntryPointsForwardInOrder) {
     EXPECT_FORWARD(qrSheetSetMergeW(sheet, 1, 2, 3, 4), "setMerge(1,2,3,4)");
     EXPECT_FORWARD(qrSheetDelMergeW(sheet, 1, 2), "delMerge(1,2)");
     EXPECT_FORWARD(qrSheetMergeSizeW(sheet), "mergeSize()");
-    EXPECT_FORWARD(qrSheetMergeW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3]),
-                   "merge(1,out,out,out,out)");
+    EXPECT_FORWARD(qrSheetMergeW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3]), "merge(1,out,out,out,out)");
     EXPECT_FORWARD(qrSheetDelMergeByIndexW(sheet, 1), "delMergeByIndex(1)");
     EXPECT_FORWARD(qrSheetPictureSizeW(sheet), "pictureSize()");
-    EXPECT_FORWARD(qrSheetGetPictureW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4],
-                                      &ints[5], &ints[6], &ints[7]),
-                   "getPicture(1,out,out,out,out,out,out,out,out,0)");
-    EXPECT_FORWARD(qrSheetGetPictureW(sheet, 1, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr),
+    EXPECT_FORWARD(
+        qrSheetGetPictureW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4], &ints[5], &ints[6], &ints[7]),
+        "getPicture(1,out,out,out,out,out,out,out,out,0)");
+    EXPECT_FORWARD(qrSheetGetPictureW(sheet, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
                    "getPicture(1,null,null,null,null,null,null,null,null,0)");
-    EXPECT_FORWARD(qrSheetSetPictureW(sheet, 1, 2, 3, 1.5, 4, 5, 6),
-                   "setPicture(1,2,3,1.5d,4,5,6)");
-    EXPECT_FORWARD(qrSheetSetPicture2W(sheet, 1, 2, 3, 4, 5, 6, 7, 8),
-                   "setPicture2(1,2,3,4,5,6,7,8)");
+    EXPECT_FORWARD(qrSheetSetPictureW(sheet, 1, 2, 3, 1.5, 4, 5, 6), "setPicture(1,2,3,1.5d,4,5,6)");
+    EXPECT_FORWARD(qrSheetSetPicture2W(sheet, 1, 2, 3, 4, 5, 6, 7, 8), "setPicture2(1,2,3,4,5,6,7,8)");
     EXPECT_FORWARD(qrSheetGetHorPageBreakW(sheet, 1), "getHorPageBreak(1)");
     EXPECT_FORWARD(qrSheetGetHorPageBreakSizeW(sheet), "getHorPageBreakSize()");
     EXPECT_FORWARD(qrSheetGetVerPageBreakW(sheet, 1), "getVerPageBreak(1)");
@@ -238,28 +226,22 @@ TEST_F(FlatForwarding, SheetEntryPointsForwardInOrder) {
     EXPECT_FORWARD(qrSheetSetPrintRepeatRowsW(sheet, 1, 2), "setPrintRepeatRows(1,2)");
     EXPECT_FORWARD(qrSheetPrintRepeatColsW(sheet, &ints[0], &ints[1]), "printRepeatCols(out,out)");
     EXPECT_FORWARD(qrSheetSetPrintRepeatColsW(sheet, 1, 2), "setPrintRepeatCols(1,2)");
-    EXPECT_FORWARD(qrSheetPrintAreaW(sheet, &ints[0], &ints[1], &ints[2], &ints[3]),
-                   "printArea(out,out,out,out)");
+    EXPECT_FORWARD(qrSheetPrintAreaW(sheet, &ints[0], &ints[1], &ints[2], &ints[3]), "printArea(out,out,out,out)");
     EXPECT_FORWARD(qrSheetSetPrintAreaW(sheet, 1, 2, 3, 4), "setPrintArea(1,2,3,4)");
     EXPECT_FORWARD(qrSheetClearPrintRepeatsW(sheet), "clearPrintRepeats()");
     EXPECT_FORWARD(qrSheetClearPrintAreaW(sheet), "clearPrintArea()");
-    EXPECT_FORWARD(
-        qrSheetGetNamedRangeW(sheet, L"w1", &ints[0], &ints[1], &ints[2], &ints[3], 1, &flags[0]),
-        "getNamedRange(L'w1',out,out,out,out,1,out)");
-    EXPECT_FORWARD(qrSheetSetNamedRangeW(sheet, L"w1", 1, 2, 3, 4),
-                   "setNamedRange(L'w1',1,2,3,4,0)");
+    EXPECT_FORWARD(qrSheetGetNamedRangeW(sheet, L"w1", &ints[0], &ints[1], &ints[2], &ints[3], 1, &flags[0]),
+                   "getNamedRange(L'w1',out,out,out,out,1,out)");
+    EXPECT_FORWARD(qrSheetSetNamedRangeW(sheet, L"w1", 1, 2, 3, 4), "setNamedRange(L'w1',1,2,3,4,0)");
     EXPECT_FORWARD(qrSheetDelNamedRangeW(sheet, L"w1", 1), "delNamedRange(L'w1',1)");
     EXPECT_FORWARD(qrSheetNamedRangeSizeW(sheet), "namedRangeSize()");
-    EXPECT_FORWARD(
-        qrSheetNamedRangeW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4], &flags[0]),
-        "namedRange(1,out,out,out,out,out,out)");
+    EXPECT_FORWARD(qrSheetNamedRangeW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4], &flags[0]),
+                   "namedRange(1,out,out,out,out,out,out)");
     EXPECT_FORWARD(qrSheetTableSizeW(sheet), "tableSize()");
-    EXPECT_FORWARD(
-        qrSheetTableW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4], &ints[5]),
-        "table(1,out,out,out,out,out,out)");
+    EXPECT_FORWARD(qrSheetTableW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4], &ints[5]),
+                   "table(1,out,out,out,out,out,out)");
     EXPECT_FORWARD(qrSheetHyperlinkSizeW(sheet), "hyperlinkSize()");
-    EXPECT_FORWARD(qrSheetHyperlinkW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3]),
-                   "hyperlink(1,out,out,out,out)");
+    EXPECT_FORWARD(qrSheetHyperlinkW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3]), "hyperlink(1,out,out,out,out)");
     EXPECT_FORWARD(qrSheetDelHyperlinkW(sheet, 1), "delHyperlink(1)");
     EXPECT_FORWARD(qrSheetAddHyperlinkW(sheet, L"w1", 1, 2, 3, 4), "addHyperlink(L'w1',1,2,3,4)");
     EXPECT_FORWARD(qrSheetAutoFilterW(sheet), "autoFilter()");
@@ -284,15 +266,15 @@ TEST_F(FlatForwarding, SheetEntryPointsForwardInOrder) {
     EXPECT_FORWARD(qrSheetSetTabRgbColorW(sheet, 1, 2, 3), "setTabRgbColor(1,2,3)");
     EXPECT_FORWARD(qrSheetSetTabColorW(sheet, 1), "setTabColor(1)");
     EXPECT_FORWARD(qrSheetAddIgnoredErrorW(sheet, 1, 2, 3, 4, 5), "addIgnoredError(1,2,3,4,5)");
-    EXPECT_FORWARD(qrSheetAddDataValidationExW(sheet, 1, 2, 3, 4, 5, 6, L"w1", L"w2", 1, 0, -1, 2,
-                                               L"w3", L"w4", L"w5", L"w6", 11),
-                   "addDataValidation(1,2,3,4,5,6,L'w1',L'w2',true,false,false,true,"
-                   "L'w3',L'w4',L'w5',L'w6',11)");
+    EXPECT_FORWARD(
+        qrSheetAddDataValidationExW(sheet, 1, 2, 3, 4, 5, 6, L"w1", L"w2", 1, 0, -1, 2, L"w3", L"w4", L"w5", L"w6", 11),
+        "addDataValidation(1,2,3,4,5,6,L'w1',L'w2',true,false,false,true,"
+        "L'w3',L'w4',L'w5',L'w6',11)");
     EXPECT_FORWARD(qrSheetAddDataValidationW(sheet, 1, 2, 3, 4, 5, 6, L"w1", L"w2"),
                    "addDataValidation(1,2,3,4,5,6,L'w1',L'w2',true,false,true,true,"
                    "null,null,null,null,0)");
-    EXPECT_FORWARD(qrSheetAddDataValidationDoubleExW(sheet, 1, 2, 3, 4, 5, 6, 1.5, 2.5, -1, 3, 0,
-                                                     -7, L"w1", L"w2", L"w3", L"w4", 11),
+    EXPECT_FORWARD(qrSheetAddDataValidationDoubleExW(sheet, 1, 2, 3, 4, 5, 6, 1.5, 2.5, -1, 3, 0, -7, L"w1", L"w2",
+                                                     L"w3", L"w4", 11),
                    "addDataValidationDouble(1,2,3,4,5,6,1.5d,2.5d,false,true,false,false,"
                    "L'w1',L'w2',L'w3',L'w4',11)");
     EXPECT_FORWARD(qrSheetAddDataValidationDoubleW(sheet, 1, 2, 3, 4, 5, 6, 1.5, 2.5),
@@ -374,8 +356,7 @@ TEST_F(FlatForwarding, FontEntryPointsForwardInOrder) {
 }
 
 TEST_F(FlatForwarding, AutoFilterEntryPointsForwardInOrder) {
-    EXPECT_FORWARD(qrAutoFilterGetRefW(autoFilter, &ints[0], &ints[1], &ints[2], &ints[3]),
-                   "getRef(out,out,out,out)");
+    EXPECT_FORWARD(qrAutoFilterGetRefW(autoFilter, &ints[0], &ints[1], &ints[2], &ints[3]), "getRef(out,out,out,out)");
     EXPECT_FORWARD(qrAutoFilterSetRefW(autoFilter, 1, 2, 3, 4), "setRef(1,2,3,4)");
     EXPECT_FORWARD(qrAutoFilterColumnW(autoFilter, 1), "column(1)");
     EXPECT_FORWARD(qrAutoFilterColumnSizeW(autoFilter), "columnSize()");
@@ -392,16 +373,13 @@ TEST_F(FlatForwarding, FilterColumnEntryPointsForwardInOrder) {
     EXPECT_FORWARD(qrFilterColumnFilterSizeW(filterColumn), "filterSize()");
     EXPECT_FORWARD(qrFilterColumnFilterW(filterColumn, 1), "filter(1)");
     EXPECT_FORWARD(qrFilterColumnAddFilterW(filterColumn, L"w1"), "addFilter(L'w1')");
-    EXPECT_FORWARD(qrFilterColumnGetTop10W(filterColumn, &number, &flags[0], &flags[1]),
-                   "getTop10(out,out,out)");
+    EXPECT_FORWARD(qrFilterColumnGetTop10W(filterColumn, &number, &flags[0], &flags[1]), "getTop10(out,out,out)");
     EXPECT_FORWARD(qrFilterColumnSetTop10W(filterColumn, 1.5, 5, 5), "setTop10(1.5d,true,true)");
-    EXPECT_FORWARD(qrFilterColumnGetCustomFilterW(filterColumn, &ints[0], &texts[1], &ints[1],
-                                                  &texts[0], &flags[0]),
+    EXPECT_FORWARD(qrFilterColumnGetCustomFilterW(filterColumn, &ints[0], &texts[1], &ints[1], &texts[0], &flags[0]),
                    "getCustomFilter(out,out,out,out,out)");
     EXPECT_FORWARD(qrFilterColumnSetCustomFilterExW(filterColumn, 1, L"w1", 2, L"w2", 3),
                    "setCustomFilter(1,L'w1',2,L'w2',true)");
-    EXPECT_FORWARD(qrFilterColumnSetCustomFilterW(filterColumn, 1, L"w1"),
-                   "setCustomFilter(1,L'w1',0,null,false)");
+    EXPECT_FORWARD(qrFilterColumnSetCustomFilterW(filterColumn, 1, L"w1"), "setCustomFilter(1,L'w1',0,null,false)");
     EXPECT_FORWARD(qrFilterColumnClearW(filterColumn), "clear()");
 }
 
@@ -445,8 +423,7 @@ TEST_F(FlatForwarding, HandlesAreTheObjectsAddresses) {
     EXPECT_EQ(qrFormatFontW(format), font);
     EXPECT_EQ(qrSheetAutoFilterW(sheet), autoFilter);
     EXPECT_EQ(qrAutoFilterColumnW(autoFilter, 0), filterColumn);
-    EXPECT_EQ(reinterpret_cast<void*>(sheet),
-              static_cast<void*>(static_cast<quire::ISheet*>(&sheetDouble)));
+    EXPECT_EQ(reinterpret_cast<void*>(sheet), static_cast<void*>(static_cast<quire::ISheet*>(&sheetDouble)));
 
     resultSheet = nullptr;
     EXPECT_EQ(qrBookAddSheetW(book, L"x", nullptr), nullptr);
@@ -493,24 +470,19 @@ TEST_F(FlatForwarding, BooleanOutParametersAreStoredAsZeroOrOne) {
 TEST_F(FlatForwarding, NullOutParametersStayNull) {
     EXPECT_FORWARD(qrSheetAddrToRowColW(sheet, L"C5", &ints[0], &ints[1], nullptr, nullptr),
                    "addrToRowCol(L'C5',out,out,null,null)");
-    EXPECT_FORWARD(qrFilterColumnGetTop10W(filterColumn, nullptr, nullptr, nullptr),
-                   "getTop10(null,null,null)");
+    EXPECT_FORWARD(qrFilterColumnGetTop10W(filterColumn, nullptr, nullptr, nullptr), "getTop10(null,null,null)");
     EXPECT_FORWARD(qrAutoFilterGetSortW(autoFilter, nullptr, nullptr), "getSort(null,null)");
-    EXPECT_FORWARD(
-        qrSheetNamedRangeW(sheet, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-        "namedRange(0,null,null,null,null,null,null)");
-    EXPECT_FORWARD(
-        qrFilterColumnGetCustomFilterW(filterColumn, nullptr, nullptr, nullptr, nullptr, nullptr),
-        "getCustomFilter(null,null,null,null,null)");
+    EXPECT_FORWARD(qrSheetNamedRangeW(sheet, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+                   "namedRange(0,null,null,null,null,null,null)");
+    EXPECT_FORWARD(qrFilterColumnGetCustomFilterW(filterColumn, nullptr, nullptr, nullptr, nullptr, nullptr),
+                   "getCustomFilter(null,null,null,null,null)");
 }
 
 TEST_F(FlatForwarding, CustomFilterOperatorsComeBackThroughTheCallersPointers) {
     ints[0] = ints[1] = -99;
     flags[0] = 12345;
     outBool = true;
-    EXPECT_EQ(qrFilterColumnGetCustomFilterW(filterColumn, &ints[0], &texts[0], &ints[1], &texts[1],
-                                             &flags[0]),
-              1);
+    EXPECT_EQ(qrFilterColumnGetCustomFilterW(filterColumn, &ints[0], &texts[0], &ints[1], &texts[1], &flags[0]), 1);
     EXPECT_EQ(calls.back(), "getCustomFilter(out,out,out,out,out)");
     EXPECT_EQ(ints[0], kOutInt);
     EXPECT_EQ(ints[1], kOutInt);

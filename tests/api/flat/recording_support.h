@@ -57,9 +57,7 @@ inline std::string describe(const wchar_t* text) {
     for (; *text != 0; ++text) narrow += static_cast<char>(*text);
     return narrow + "'";
 }
-inline std::string describe(const char* text) {
-    return text == nullptr ? "null" : "'" + std::string(text) + "'";
-}
+inline std::string describe(const char* text) { return text == nullptr ? "null" : "'" + std::string(text) + "'"; }
 
 // Out-parameters: "out" when given (and filled), "null" when not.
 inline std::string describe(int* out) {
@@ -120,16 +118,49 @@ void record(const char* operation, Args... args) {
 
 template <class T>
 T cannedResult();
-template <> inline bool cannedResult<bool>() { return resultBool; }
-template <> inline int cannedResult<int>() { return kResultInt; }
-template <> inline double cannedResult<double>() { return kResultDouble; }
-template <> inline const wchar_t* cannedResult<const wchar_t*>() { return kResultText; }
-template <> inline const char* cannedResult<const char*>() { return kResultNarrowText; }
-template <> inline IBook* cannedResult<IBook*>() { return resultBook; }
-template <> inline ISheet* cannedResult<ISheet*>() { return resultSheet; }
-template <> inline IFormat* cannedResult<IFormat*>() { return resultFormat; }
-template <> inline IFont* cannedResult<IFont*>() { return resultFont; }
-template <> inline IAutoFilter* cannedResult<IAutoFilter*>() { return resultAutoFilter; }
-template <> inline IFilterColumn* cannedResult<IFilterColumn*>() { return resultFilterColumn; }
+template <>
+inline bool cannedResult<bool>() {
+    return resultBool;
+}
+template <>
+inline int cannedResult<int>() {
+    return kResultInt;
+}
+template <>
+inline double cannedResult<double>() {
+    return kResultDouble;
+}
+template <>
+inline const wchar_t* cannedResult<const wchar_t*>() {
+    return kResultText;
+}
+template <>
+inline const char* cannedResult<const char*>() {
+    return kResultNarrowText;
+}
+template <>
+inline IBook* cannedResult<IBook*>() {
+    return resultBook;
+}
+template <>
+inline ISheet* cannedResult<ISheet*>() {
+    return resultSheet;
+}
+template <>
+inline IFormat* cannedResult<IFormat*>() {
+    return resultFormat;
+}
+template <>
+inline IFont* cannedResult<IFont*>() {
+    return resultFont;
+}
+template <>
+inline IAutoFilter* cannedResult<IAutoFilter*>() {
+    return resultAutoFilter;
+}
+template <>
+inline IFilterColumn* cannedResult<IFilterColumn*>() {
+    return resultFilterColumn;
+}
 
 }  // namespace quire::recording

@@ -57,8 +57,8 @@ TEST(CellAddress, HostileAddressesStayBounded) {
     // Far too many letters and digits: the parts stop growing instead of overflowing.
     int row = 0, col = 0;
     addrToRowCol(L"ZZZZZZZZZZZZZZZZZZZZZZZ99999999999999999999", &row, &col, nullptr, nullptr);
-    EXPECT_EQ(row, 999999998);   // digits after the ninth are not read
-    EXPECT_EQ(col, 12356629);    // "ZZZZZ": letters before the last five are not read
+    EXPECT_EQ(row, 999999998);  // digits after the ninth are not read
+    EXPECT_EQ(col, 12356629);   // "ZZZZZ": letters before the last five are not read
     for (const wchar_t* empty : {L"", static_cast<const wchar_t*>(nullptr)}) {
         row = col = 7;
         addrToRowCol(empty, &row, &col, nullptr, nullptr);

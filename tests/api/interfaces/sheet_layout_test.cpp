@@ -51,7 +51,10 @@ TEST_P(SheetLayout, MergesAreCheckedAndFoundByCell) {
     EXPECT_EQ(message(), "rowLast must be greater than or equal to rowFirst");
     EXPECT_EQ(sheet->mergeSize(), 0);
     const int lastRow = engine().lastRow, lastCol = engine().lastCol;
-    const struct { int rowFirst, rowLast, colFirst, colLast; const char* message; } outside[] = {
+    const struct {
+        int rowFirst, rowLast, colFirst, colLast;
+        const char* message;
+    } outside[] = {
         {0, 1, 0, lastCol + 1, engine().mergeColRange},
         {0, 0, -1, 2, engine().colRange},
         {-1, 2, 0, 0, engine().rowRange},

@@ -94,8 +94,8 @@ TEST_F(BinarySheetOptions, HyperlinksIgnoredErrorsAndTabColour) {
 TEST_F(BinarySheetOptions, OpenXmlOnlyFeaturesAnswerPlainly) {
     EXPECT_EQ(sheet->autoFilter(), nullptr);
     EXPECT_EQ(sheet->tableSize(), 0);
-    sheet->addDataValidation(ValidationTypeWhole, ValidationOpBetween, 0, 1, 0, 1, L"1", L"2", true,
-                             false, true, true, nullptr, nullptr, nullptr, nullptr, 0);
+    sheet->addDataValidation(ValidationTypeWhole, ValidationOpBetween, 0, 1, 0, 1, L"1", L"2", true, false, true, true,
+                             nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(message(), "function is not supported for xls files");
     sheet->removeDataValidations();
     EXPECT_EQ(message(), "function is not supported for xls files");
@@ -103,16 +103,38 @@ TEST_F(BinarySheetOptions, OpenXmlOnlyFeaturesAnswerPlainly) {
 
 TEST_P(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
     int row = 0, col = 0;
-    const std::function<bool()> calls[] = {  // each returns the operation's failure value
+    const std::function<bool()> calls[] = {
+        // each returns the operation's failure value
         [&] { return sheet->setHorPageBreak(1, true) || sheet->getVerPageBreak(0) > 0; },
-        [&] { sheet->split(2, 1); return sheet->splitInfo(&row, &col); },
+        [&] {
+            sheet->split(2, 1);
+            return sheet->splitInfo(&row, &col);
+        },
         [&] { return sheet->groupRows(2, 10, false) || sheet->groupCols(1, 3, false); },
-        [&] { sheet->writeComment(1, 1, L"note", nullptr, 100, 50); return sheet->readComment(1, 1) != nullptr; },
-        [&] { sheet->setZoom(150); return sheet->zoom() != 0; },
-        [&] { sheet->setLandscape(true); return sheet->landscape() || sheet->setHeader(L"&CPage &P", 0.4); },
-        [&] { sheet->setProtectEx(true, L"secret", ProtectDefault); return sheet->protect(); },
-        [&] { sheet->addHyperlink(L"https://example.com/", 0, 0, 0, 1); return sheet->hyperlinkSize() != 0; },
-        [&] { sheet->setTabColor(ColorRed); return sheet->addIgnoredError(0, 0, 5, 5, IgnoreErrorEvalError); },
+        [&] {
+            sheet->writeComment(1, 1, L"note", nullptr, 100, 50);
+            return sheet->readComment(1, 1) != nullptr;
+        },
+        [&] {
+            sheet->setZoom(150);
+            return sheet->zoom() != 0;
+        },
+        [&] {
+            sheet->setLandscape(true);
+            return sheet->landscape() || sheet->setHeader(L"&CPage &P", 0.4);
+        },
+        [&] {
+            sheet->setProtectEx(true, L"secret", ProtectDefault);
+            return sheet->protect();
+        },
+        [&] {
+            sheet->addHyperlink(L"https://example.com/", 0, 0, 0, 1);
+            return sheet->hyperlinkSize() != 0;
+        },
+        [&] {
+            sheet->setTabColor(ColorRed);
+            return sheet->addIgnoredError(0, 0, 5, 5, IgnoreErrorEvalError);
+        },
         [&] { return sheet->autoFilter() != nullptr; },
     };
     for (const auto& call : calls) {

@@ -98,12 +98,12 @@ Value defaultValue(const Param& p) {
 // The x86-64 calling convention places integer-class and floating-point arguments in separate
 // registers, so one untyped call shape serves every plugin function: six integer registers, eight
 // floating-point registers, then integer arguments on the stack in order.
-using IntCall = int64_t (*)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, double, double, double, double, double,
-                            double, double, double, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                            int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
-using DoubleCall = double (*)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, double, double, double, double, double,
-                              double, double, double, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
-                              int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
+using IntCall = int64_t (*)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, double, double, double, double,
+                            double, double, double, double, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
+                            int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
+using DoubleCall = double (*)(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, double, double, double, double,
+                              double, double, double, double, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t,
+                              int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
 
 struct Frame {
     std::vector<int64_t> ints;
@@ -117,18 +117,18 @@ int64_t invokeInt(void* fn, Frame f) {
     f.doubles.resize(8, 0.0);
     auto& i = f.ints;
     auto& d = f.doubles;
-    return reinterpret_cast<IntCall>(fn)(i[0], i[1], i[2], i[3], i[4], i[5], d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7],
-                                         i[6], i[7], i[8], i[9], i[10], i[11], i[12], i[13], i[14], i[15], i[16], i[17],
-                                         i[18], i[19], i[20], i[21]);
+    return reinterpret_cast<IntCall>(fn)(i[0], i[1], i[2], i[3], i[4], i[5], d[0], d[1], d[2], d[3], d[4], d[5], d[6],
+                                         d[7], i[6], i[7], i[8], i[9], i[10], i[11], i[12], i[13], i[14], i[15], i[16],
+                                         i[17], i[18], i[19], i[20], i[21]);
 }
 double invokeDouble(void* fn, Frame f) {
     f.ints.resize(22, 0);
     f.doubles.resize(8, 0.0);
     auto& i = f.ints;
     auto& d = f.doubles;
-    return reinterpret_cast<DoubleCall>(fn)(i[0], i[1], i[2], i[3], i[4], i[5], d[0], d[1], d[2], d[3], d[4], d[5], d[6],
-                                            d[7], i[6], i[7], i[8], i[9], i[10], i[11], i[12], i[13], i[14], i[15], i[16],
-                                            i[17], i[18], i[19], i[20], i[21]);
+    return reinterpret_cast<DoubleCall>(fn)(i[0], i[1], i[2], i[3], i[4], i[5], d[0], d[1], d[2], d[3], d[4], d[5],
+                                            d[6], d[7], i[6], i[7], i[8], i[9], i[10], i[11], i[12], i[13], i[14],
+                                            i[15], i[16], i[17], i[18], i[19], i[20], i[21]);
 }
 
 // Storage for one byref argument during the call.
@@ -195,11 +195,11 @@ Value invoke(const Signature& sig, void* fn, Obj self, std::vector<Host::Arg> ar
         // The slot takes over the cell's reference; the call may replace it.
         slot.stringValue = v.kind == Value::String ? v.s : nullptr;
         slot.objectValue = v.kind == Value::Object ? v.o : nullptr;
-        void* address = p.type == "integer" ? static_cast<void*>(&slot.integerValue)
-                        : p.type == "double" ? static_cast<void*>(&slot.doubleValue)
+        void* address = p.type == "integer"   ? static_cast<void*>(&slot.integerValue)
+                        : p.type == "double"  ? static_cast<void*>(&slot.doubleValue)
                         : p.type == "boolean" ? static_cast<void*>(&slot.boolValue)
-                        : p.type == "string" ? static_cast<void*>(&slot.stringValue)
-                                             : static_cast<void*>(&slot.objectValue);
+                        : p.type == "string"  ? static_cast<void*>(&slot.stringValue)
+                                              : static_cast<void*>(&slot.objectValue);
         frame.add(reinterpret_cast<int64_t>(address));
     }
     if (extra) addValue(frame, extraType, *extra);
@@ -226,7 +226,8 @@ const ClassInfo& classOf(const Host& host, const std::string& name) {
     return *info;
 }
 
-const MethodInfo& pick(const ClassInfo& info, const std::string& method, const std::vector<Host::Arg>& args, bool shared) {
+const MethodInfo& pick(const ClassInfo& info, const std::string& method, const std::vector<Host::Arg>& args,
+                       bool shared) {
     bool byDeclaration = method.find('(') != std::string::npos || method.find(" as ") != std::string::npos;
     const MethodInfo* chosen = nullptr;
     for (const MethodInfo& m : info.methods) {

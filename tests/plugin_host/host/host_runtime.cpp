@@ -25,9 +25,15 @@ std::map<Obj, BuiltinState> builtins;
 std::set<std::string> classNames;  // stable storage for ObjectRec::className
 std::atomic<int> live{0};
 
-const std::set<std::string> kBuiltinClasses = {"Date", "RuntimeException", "NilObjectException",
-                                               "FunctionNotFoundException", "OutOfBoundsException",
-                                               "OutOfMemoryException", "FolderItem", "MemoryBlock", "Array"};
+const std::set<std::string> kBuiltinClasses = {"Date",
+                                               "RuntimeException",
+                                               "NilObjectException",
+                                               "FunctionNotFoundException",
+                                               "OutOfBoundsException",
+                                               "OutOfMemoryException",
+                                               "FolderItem",
+                                               "MemoryBlock",
+                                               "Array"};
 
 const char* stableName(const std::string& name) { return classNames.insert(name).first->c_str(); }
 
@@ -66,9 +72,7 @@ void recordFault(const std::string& fault) {
 double getVersion() { return *theHost->config().version; }
 void registerPluginVersion(int code);
 void pluginRegisterClass(void* definition) { HostRuntime::registerClass(definition); }
-Obj pluginNewInstance(const char* name) {
-    return HostRuntime::newObject(name);
-}
+Obj pluginNewInstance(const char* name) { return HostRuntime::newObject(name); }
 void hostLockObject(Obj o) { HostRuntime::lock(o); }
 void hostUnlockObject(Obj o) { HostRuntime::unlock(o); }
 void hostLockString(Str s) { HostRuntime::lockString(s); }
@@ -102,8 +106,8 @@ void setDate(Obj d, Integer y, Integer mo, Integer day, Integer h, Integer mi, I
     auto& ints = HostRuntime::state(d).integers;
     ints["Year"] = y, ints["Month"] = mo, ints["Day"] = day, ints["Hour"] = h, ints["Minute"] = mi, ints["Second"] = s;
 }
-void dateConstructorWithOffset(Obj d, Integer y, Integer mo, Integer day, Integer h, Integer mi,
-                               Integer s, double offset) {
+void dateConstructorWithOffset(Obj d, Integer y, Integer mo, Integer day, Integer h, Integer mi, Integer s,
+                               double offset) {
     setDate(d, y, mo, day, h, mi, s);
     HostRuntime::state(d).integers["GMTOffsetGiven"] = offset == -10000.0 ? 1 : 0;
 }
@@ -115,15 +119,14 @@ void* loadObjectMethod(Obj o, const char* declaration) {
     if (!obj || std::strcmp(obj->className, "Date") != 0) return nullptr;
     std::string decl = declaration;
     if (decl.find("GMTOffset as Double") != std::string::npos)
-        return theHost->config().dateConstructorWithOffset ? reinterpret_cast<void*>(&dateConstructorWithOffset) : nullptr;
+        return theHost->config().dateConstructorWithOffset ? reinterpret_cast<void*>(&dateConstructorWithOffset)
+                                                           : nullptr;
     if (decl.rfind("Constructor(Year as Integer", 0) == 0)
         return theHost->config().dateConstructorPlain ? reinterpret_cast<void*>(&dateConstructorPlain) : nullptr;
     return nullptr;
 }
 
-Str buildString(const char* bytes, int count) {
-    return HostRuntime::newString(std::string(bytes, count), kUnknown);
-}
+Str buildString(const char* bytes, int count) { return HostRuntime::newString(std::string(bytes, count), kUnknown); }
 Str buildStringWithEncoding(const char* bytes, int count, uint32_t encoding) {
     return HostRuntime::newString(std::string(bytes, count), encoding);
 }
@@ -182,9 +185,7 @@ void disposeStringData(sdk::StringData* data) {
     data->data = nullptr;
 }
 
-Str pathFromFolderItem(Obj o) {
-    return HostRuntime::newString(HostRuntime::state(o).path, kUtf8);
-}
+Str pathFromFolderItem(Obj o) { return HostRuntime::newString(HostRuntime::state(o).path, kUtf8); }
 
 Obj newMemoryBlock(int size) {
     Obj block = HostRuntime::newObject("MemoryBlock");
@@ -224,9 +225,7 @@ void registerPluginVersion(int code) { HostRuntime::setVersionCode(code); }
 
 void HostRuntime::setVersionCode(int code) { theHost->pluginVersionCode_ = code; }
 
-Str HostRuntime::newString(const std::string& bytes, uint32_t encoding) {
-    return new StringRec{1, encoding, bytes};
-}
+Str HostRuntime::newString(const std::string& bytes, uint32_t encoding) { return new StringRec{1, encoding, bytes}; }
 
 Obj HostRuntime::newObject(const std::string& className) {
     ClassInfo* plugin = pluginClass(className);
@@ -330,12 +329,13 @@ ClassInfo readDefinition(const Definition* d) {
     info.destructor = d->destructor;
     auto methods = [&](const auto* list, size_t count, bool shared) {
         for (size_t i = 0; i < count; ++i)
-            info.methods.push_back({list[i].declaration, list[i].function, list[i].setterFunction, list[i].flags, shared});
+            info.methods.push_back(
+                {list[i].declaration, list[i].function, list[i].setterFunction, list[i].flags, shared});
     };
     auto properties = [&](const auto* list, size_t count, bool shared) {
         for (size_t i = 0; i < count; ++i)
-            info.properties.push_back({list[i].name, list[i].type, list[i].getter, list[i].setter, list[i].param,
-                                       list[i].flags, shared});
+            info.properties.push_back(
+                {list[i].name, list[i].type, list[i].getter, list[i].setter, list[i].param, list[i].flags, shared});
     };
     methods(d->methods, d->methodCount, false);
     methods(d->sharedMethods, d->sharedMethodCount, true);
@@ -378,7 +378,8 @@ void HostRuntime::registerClass(void* definition) {
     theHost->classes_.push_back(readRecord(definition, beforeAttributes));
     registeredRecords.emplace_back(definition, beforeAttributes);
     // Instance data follows the object header.
-    if (beforeAttributes) static_cast<sdk::ClassDefinitionBeforeAttributes*>(definition)->forSystemUse = sizeof(ObjectRec);
+    if (beforeAttributes)
+        static_cast<sdk::ClassDefinitionBeforeAttributes*>(definition)->forSystemUse = sizeof(ObjectRec);
     else static_cast<sdk::ClassDefinition*>(definition)->forSystemUse = sizeof(ObjectRec);
 }
 

@@ -83,8 +83,7 @@ bool decodeText(const std::string& bytes, uint32_t encoding, std::vector<char32_
         case kLatin1Windows:
             for (size_t i = 0; i < n; ++i) out.push_back(windows1252(b[i]));
             return true;
-        default:
-            return false;  // text without a known encoding cannot be converted
+        default: return false;  // text without a known encoding cannot be converted
     }
 }
 
@@ -113,7 +112,8 @@ std::string encodeText(const std::vector<char32_t>& cps, uint32_t encoding) {
                 for (int k = 0; k < 4; ++k) out += static_cast<char>((c >> (8 * k)) & 0xFF);
             break;
         default:
-            for (char32_t c : cps) out += static_cast<char>(c < (encoding == kAscii || encoding == kMacRoman ? 0x80u : 0x100u) ? c : '?');
+            for (char32_t c : cps)
+                out += static_cast<char>(c < (encoding == kAscii || encoding == kMacRoman ? 0x80u : 0x100u) ? c : '?');
     }
     return out;
 }

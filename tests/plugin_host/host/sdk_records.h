@@ -183,12 +183,13 @@ static_assert(sizeof(Property) == 96 && offsetof(Property, param) == 48 && offse
 static_assert(sizeof(Event) == 32 && sizeof(Constant) == 40 && offsetof(Constant, flags) == 16, "");
 static_assert(sizeof(Enumeration) == 56 && sizeof(Delegate) == 32, "");
 static_assert(sizeof(ClassDefinition) == 232 && offsetof(ClassDefinition, forSystemUse) == 32 &&
-                  offsetof(ClassDefinition, flags) == 160 && offsetof(ClassDefinition, enumCount) == 224, "");
+                  offsetof(ClassDefinition, flags) == 160 && offsetof(ClassDefinition, enumCount) == 224,
+              "");
 static_assert(sizeof(MethodBeforeAttributes) == 32 && sizeof(PropertyBeforeAttributes) == 80, "");
 static_assert(sizeof(EventBeforeAttributes) == 16 && sizeof(ConstantBeforeAttributes) == 24, "");
 static_assert(sizeof(ClassDefinitionBeforeAttributes) == 200, "");
-static_assert(sizeof(StringData) == 40 && offsetof(StringData, private1) == 24 &&
-                  offsetof(StringData, private2) == 32, "");
+static_assert(sizeof(StringData) == 40 && offsetof(StringData, private1) == 24 && offsetof(StringData, private2) == 32,
+              "");
 
 }  // namespace sdk
 }  // namespace testhost

@@ -20,8 +20,14 @@ using Obj = ObjectRec*;
 
 // Host text encodings.
 enum : uint32_t {
-    kUtf8 = 0x08000100, kUtf16 = 0x100, kUtf32 = 0x0C000100, kAscii = 0x600,
-    kLatin1Windows = 0x500, kLatin1Iso = 0x201, kMacRoman = 0, kUnknown = 0xFFFF
+    kUtf8 = 0x08000100,
+    kUtf16 = 0x100,
+    kUtf32 = 0x0C000100,
+    kAscii = 0x600,
+    kLatin1Windows = 0x500,
+    kLatin1Iso = 0x201,
+    kMacRoman = 0,
+    kUnknown = 0xFFFF
 };
 
 // How the host's UTF-16 conversion marks its output.
@@ -49,9 +55,9 @@ Value nil();
 Value integer(Integer v);
 Value dbl(double v);
 Value boolean(bool v);
-Value text(const std::string& utf8);           // a new string tagged UTF-8
+Value text(const std::string& utf8);  // a new string tagged UTF-8
 Value bytes(const std::string& raw, uint32_t encoding);
-Value object(Obj o);                           // takes a reference
+Value object(Obj o);  // takes a reference
 Ref ref(Value initial = nil());
 
 struct MethodInfo {

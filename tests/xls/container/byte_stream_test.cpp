@@ -6,8 +6,7 @@
 using namespace quire::xls;
 using quire::xls::test::failureOf;
 
-TEST(ByteStream, ValuesComeOutInTheOrderAndByteOrderTheyWentIn)
-{
+TEST(ByteStream, ValuesComeOutInTheOrderAndByteOrderTheyWentIn) {
     ByteStream s;
     s.pushInt8(0x17);
     s.pushInt16(0xBEEF);
@@ -23,8 +22,7 @@ TEST(ByteStream, ValuesComeOutInTheOrderAndByteOrderTheyWentIn)
     EXPECT_TRUE(s.empty());
 }
 
-TEST(ByteStream, PoppingMoreThanRemainsFailsAndKeepsTheBytes)
-{
+TEST(ByteStream, PoppingMoreThanRemainsFailsAndKeepsTheBytes) {
     ByteStream s;
     s.pushInt8(1);
     EXPECT_EQ(failureOf([&] { s.popInt16(); }), "ByteStream::popInt16() error");
@@ -35,11 +33,9 @@ TEST(ByteStream, PoppingMoreThanRemainsFailsAndKeepsTheBytes)
     EXPECT_EQ(failureOf([&] { s.popInt8(); }), "ByteStream::popInt8() error");
 }
 
-TEST(ByteStream, AppendingItsOwnBytesIsSafe)
-{
+TEST(ByteStream, AppendingItsOwnBytesIsSafe) {
     ByteStream s;
-    for (uint8_t i = 0; i < 100; ++i)
-        s.pushInt8(i);
+    for (uint8_t i = 0; i < 100; ++i) s.pushInt8(i);
     s.popInt8();
     s.pushBytes(s);
     ASSERT_EQ(s.size(), 198u);

@@ -16,42 +16,35 @@ namespace {
 
 constexpr uint32_t EndOfChain = 0xFFFFFFFE;
 
-std::vector<uint8_t> countingBytes(size_t n)
-{
+std::vector<uint8_t> countingBytes(size_t n) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 7 + i / 251);
     return v;
 }
 
-std::string openFailure(const std::vector<uint8_t>& file)
-{
+std::string openFailure(const std::vector<uint8_t>& file) {
     return failureOf([&] {
         CompoundFile xls;
         xls.open(file.data(), file.size());
     });
 }
 
-void renameEntry(std::vector<uint8_t>& file, uint32_t index, const std::u16string& name)
-{
+void renameEntry(std::vector<uint8_t>& file, uint32_t index, const std::u16string& name) {
     const size_t at = dirEntryOffset(file, index);
-    for (size_t i = 0; i < 32; ++i)
-        setU16(file, at + 2 * i, i < name.size() ? static_cast<uint16_t>(name[i]) : 0);
+    for (size_t i = 0; i < 32; ++i) setU16(file, at + 2 * i, i < name.size() ? static_cast<uint16_t>(name[i]) : 0);
     setU16(file, at + 64, static_cast<uint16_t>(name.size() * 2 + 2));
 }
 
 uint32_t sectorCount(const std::vector<uint8_t>& file) { return static_cast<uint32_t>(file.size() / 512 - 1); }
 
-} // namespace
+}  // namespace
 
-TEST(CompoundFileHeader, InputShorterThanAHeaderIsRefused)
-{
+TEST(CompoundFileHeader, InputShorterThanAHeaderIsRefused) {
     EXPECT_EQ(openFailure(std::vector<uint8_t>(511, 0)), "readHeader: file is corrupt (size < 512 bytes)");
     EXPECT_EQ(openFailure({}), "readHeader: file is corrupt (size < 512 bytes)");
 }
 
-TEST(CompoundFileHeader, WrongSignatureIsNotACompoundFile)
-{
+TEST(CompoundFileHeader, WrongSignatureIsNotACompoundFile) {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(100));
     file.resize(512);
     file[7] = 0;
@@ -61,8 +54,7 @@ TEST(CompoundFileHeader, WrongSignatureIsNotACompoundFile)
     EXPECT_EQ(openFailure(zip), "invalid file format");
 }
 
-TEST(CompoundFileHeader, SectorShiftsThatGiveNoSizeAreRefused)
-{
+TEST(CompoundFileHeader, SectorShiftsThatGiveNoSizeAreRefused) {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(100));
     std::vector<uint8_t> bad = file;
     setU16(bad, 30, 40);
@@ -75,8 +67,7 @@ TEST(CompoundFileHeader, SectorShiftsThatGiveNoSizeAreRefused)
     EXPECT_EQ(openFailure(bad), "invalid file format");
 }
 
-TEST(CompoundFileDifat, ChainLongerOrShorterThanTheHeaderSaysIsRefused)
-{
+TEST(CompoundFileDifat, ChainLongerOrShorterThanTheHeaderSaysIsRefused) {
     const std::vector<uint8_t> file = compoundFileWith(countingBytes(5000));
     std::vector<uint8_t> bad = file;
     setU32(bad, 68, 0);  // a DIFAT chain the header does not count
@@ -86,8 +77,7 @@ TEST(CompoundFileDifat, ChainLongerOrShorterThanTheHeaderSaysIsRefused)
     EXPECT_EQ(openFailure(bad), "Xls::loadDifat(): difat chain sectors (0) not equal _header.numDifatSectors (2)");
 }
 
-TEST(CompoundFileDifat, SectorsOutsideTheInputAreRefused)
-{
+TEST(CompoundFileDifat, SectorsOutsideTheInputAreRefused) {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(5000));
     std::vector<uint8_t> bad = file;
     setU32(bad, 68, 100000);
@@ -102,8 +92,7 @@ TEST(CompoundFileDifat, SectorsOutsideTheInputAreRefused)
     EXPECT_EQ(openFailure(bad), "loadDifat: file is corrupt [2]");
 }
 
-TEST(CompoundFileDifat, SelfReferencingChainEndsWithAnError)
-{
+TEST(CompoundFileDifat, SelfReferencingChainEndsWithAnError) {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(5000));
     setU32(file, 68, 0);
     setU32(file, 72, 0xFFFFFFF0);  // the header's count gives no bound
@@ -111,8 +100,7 @@ TEST(CompoundFileDifat, SelfReferencingChainEndsWithAnError)
     EXPECT_EQ(openFailure(file), "Xls::loadDifat(): difat chain is cyclic");
 }
 
-TEST(CompoundFileFat, SectorCountMustMatchTheHeader)
-{
+TEST(CompoundFileFat, SectorCountMustMatchTheHeader) {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(5000));
     const uint32_t count = getU32(file, 44);
     setU32(file, 44, count + 1);
@@ -120,8 +108,7 @@ TEST(CompoundFileFat, SectorCountMustMatchTheHeader)
                                      ") not equal _header.numFatSectors (" + std::to_string(count + 1) + ")");
 }
 
-TEST(CompoundFileFat, FatSectorsOutsideTheInputOrListedTwiceAreRefused)
-{
+TEST(CompoundFileFat, FatSectorsOutsideTheInputOrListedTwiceAreRefused) {
     const std::vector<uint8_t> file = compoundFileWith(countingBytes(5000));
     std::vector<uint8_t> bad = file;
     setU32(bad, 76, 100000);
@@ -134,8 +121,7 @@ TEST(CompoundFileFat, FatSectorsOutsideTheInputOrListedTwiceAreRefused)
     EXPECT_EQ(openFailure(bad), "loadFat: file is corrupt");
 }
 
-TEST(CompoundFileMiniFat, BrokenChainsAreRefused)
-{
+TEST(CompoundFileMiniFat, BrokenChainsAreRefused) {
     const std::vector<uint8_t> file = compoundFileWith(countingBytes(5000));
     const uint32_t sectors = sectorCount(file);
     auto withMiniFat = [&](uint32_t first, uint32_t count) {
@@ -170,8 +156,7 @@ TEST(CompoundFileMiniFat, BrokenChainsAreRefused)
     EXPECT_EQ(openFailure(bad), "loadMiniFat: file is corrupt");
 }
 
-TEST(CompoundFileDirectory, BrokenChainsAreRefused)
-{
+TEST(CompoundFileDirectory, BrokenChainsAreRefused) {
     const std::vector<uint8_t> file = compoundFileWith(countingBytes(5000));
     const uint32_t dirSector = getU32(file, 48);
     std::vector<uint8_t> bad = file;
@@ -194,8 +179,7 @@ TEST(CompoundFileDirectory, BrokenChainsAreRefused)
     EXPECT_EQ(openFailure(bad), "loadDir: file is corrupt [1]");
 }
 
-TEST(CompoundFileWorkbook, StreamNamedBookOrInAnyLetterCaseIsFound)
-{
+TEST(CompoundFileWorkbook, StreamNamedBookOrInAnyLetterCaseIsFound) {
     const std::vector<uint8_t> content = countingBytes(6000);
     std::vector<uint8_t> file = compoundFileWith(content);
     renameEntry(file, 1, u"Book");
@@ -210,8 +194,7 @@ TEST(CompoundFileWorkbook, StreamNamedBookOrInAnyLetterCaseIsFound)
     EXPECT_EQ(xls.workbookStream(), content);
 }
 
-TEST(CompoundFileWorkbook, EncryptedPackageIsReportedAsEncrypted)
-{
+TEST(CompoundFileWorkbook, EncryptedPackageIsReportedAsEncrypted) {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(6000));
     renameEntry(file, 1, u"EncryptionInfo");
     CompoundFile xls;
@@ -223,8 +206,7 @@ TEST(CompoundFileWorkbook, EncryptedPackageIsReportedAsEncrypted)
     EXPECT_EQ(openFailure(file), "Xls::read(): EncryptionInfo section is not found");
 }
 
-TEST(CompoundFileWorkbook, BrokenStreamChainsAreRefused)
-{
+TEST(CompoundFileWorkbook, BrokenStreamChainsAreRefused) {
     const std::vector<uint8_t> file = compoundFileWith(countingBytes(6000));
     const size_t entry = dirEntryOffset(file, 1);
     std::vector<uint8_t> bad = file;
@@ -244,8 +226,7 @@ TEST(CompoundFileWorkbook, BrokenStreamChainsAreRefused)
     EXPECT_EQ(openFailure(bad), "Xls::read(): sector is out of fat");
 }
 
-TEST(CompoundFileWorkbook, DeclaredSizeIsBoundedByTheChain)
-{
+TEST(CompoundFileWorkbook, DeclaredSizeIsBoundedByTheChain) {
     const std::vector<uint8_t> content = countingBytes(6000);
     std::vector<uint8_t> file = compoundFileWith(content);
     const size_t entry = dirEntryOffset(file, 1);
@@ -261,8 +242,7 @@ TEST(CompoundFileWorkbook, DeclaredSizeIsBoundedByTheChain)
     EXPECT_EQ(xls.workbookStream(), content);
 }
 
-TEST(CompoundFileWorkbook, ChainEndingEarlyGivesTheBytesItHas)
-{
+TEST(CompoundFileWorkbook, ChainEndingEarlyGivesTheBytesItHas) {
     std::vector<uint8_t> file = compoundFileWith(countingBytes(6000));
     setU32(file, fatEntryOffset(file, 3), EndOfChain);
     CompoundFile xls;
@@ -270,8 +250,7 @@ TEST(CompoundFileWorkbook, ChainEndingEarlyGivesTheBytesItHas)
     EXPECT_EQ(xls.workbookStream().size(), 4u * 512);
 }
 
-TEST(CompoundFileWorkbook, ShortStreamIsReadFromTheMiniStream)
-{
+TEST(CompoundFileWorkbook, ShortStreamIsReadFromTheMiniStream) {
     const std::vector<uint8_t> small = countingBytes(700);
     CompoundFile writer;
     writer.setWorkbookStream(countingBytes(5000));
@@ -286,8 +265,7 @@ TEST(CompoundFileWorkbook, ShortStreamIsReadFromTheMiniStream)
     EXPECT_EQ(xls.workbookStream(), small);
 }
 
-TEST(CompoundFileWorkbook, MiniStreamLoopIsRefused)
-{
+TEST(CompoundFileWorkbook, MiniStreamLoopIsRefused) {
     CompoundFile writer;
     writer.setWorkbookStream(countingBytes(5000));
     writer.addStream(u"Small", countingBytes(700));
@@ -300,8 +278,7 @@ TEST(CompoundFileWorkbook, MiniStreamLoopIsRefused)
     EXPECT_EQ(openFailure(file), "Xls::read(): error in fat");
 }
 
-TEST(CompoundFileOpen, FromPathAndFromMemoryAgree)
-{
+TEST(CompoundFileOpen, FromPathAndFromMemoryAgree) {
     const std::vector<uint8_t> content = countingBytes(10000);
     const std::vector<uint8_t> file = compoundFileWith(content);
     const std::string path = tempPath("from_path.xls");
@@ -315,8 +292,7 @@ TEST(CompoundFileOpen, FromPathAndFromMemoryAgree)
     EXPECT_EQ(failureOf([&] { fromPath.open(tempPath("does_not_exist.xls")); }), "can't open file");
 }
 
-TEST(CompoundFileOpen, FailedOpenLeavesNothingBehind)
-{
+TEST(CompoundFileOpen, FailedOpenLeavesNothingBehind) {
     const std::vector<uint8_t> good = compoundFileWith(countingBytes(5000));
     CompoundFile xls;
     xls.open(good.data(), good.size());
@@ -327,8 +303,7 @@ TEST(CompoundFileOpen, FailedOpenLeavesNothingBehind)
     EXPECT_EQ(failureOf([&] { xls.workbookStream(); }), "Xls::read(): stream is empty");
 }
 
-TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs)
-{
+TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs) {
     CompoundFile writer;
     writer.setWorkbookStream(countingBytes(9000));
     writer.addStream(u"\x05SummaryInformation", countingBytes(300));
@@ -347,13 +322,10 @@ TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs)
         const int edits = 1 + random() % 4;
         for (int e = 0; e < edits; ++e) {
             size_t at = random() % 3 == 0 ? random() % 512 : tablesStart + random() % (bad.size() - tablesStart);
-            if (random() % 2)
-                bad[at] = static_cast<uint8_t>(random());
-            else if (at + 4 <= bad.size())
-                setU32(bad, at & ~size_t{3}, random() % 64);
+            if (random() % 2) bad[at] = static_cast<uint8_t>(random());
+            else if (at + 4 <= bad.size()) setU32(bad, at & ~size_t{3}, random() % 64);
         }
-        if (random() % 8 == 0)
-            bad.resize(random() % bad.size());
+        if (random() % 8 == 0) bad.resize(random() % bad.size());
         try {
             CompoundFile xls;
             xls.open(bad.data(), bad.size());
@@ -361,10 +333,8 @@ TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs)
                 EXPECT_LE(xls.workbookStream().size(), bad.size());
             }
             size_t total = 0;
-            for (const CompoundStream& s : xls.rootStreams())
-                total += s.data.size();
+            for (const CompoundStream& s : xls.rootStreams()) total += s.data.size();
             EXPECT_LE(total, bad.size());
-        } catch (const qrerror&) {
-        }
+        } catch (const qrerror&) {}
     }
 }

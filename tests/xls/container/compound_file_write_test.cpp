@@ -17,25 +17,21 @@ namespace {
 
 constexpr uint32_t EndOfChain = 0xFFFFFFFE;
 
-std::vector<uint8_t> patterned(size_t n, uint8_t salt = 0)
-{
+std::vector<uint8_t> patterned(size_t n, uint8_t salt = 0) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = static_cast<uint8_t>(i * 13 + salt + (i >> 9));
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 13 + salt + (i >> 9));
     return v;
 }
 
-CompoundFile reopen(const std::vector<uint8_t>& file)
-{
+CompoundFile reopen(const std::vector<uint8_t>& file) {
     CompoundFile xls;
     xls.open(file.data(), file.size());
     return xls;
 }
 
-} // namespace
+}  // namespace
 
-TEST(DirEntry, NameIsCheckedAndTheEntryInitialised)
-{
+TEST(DirEntry, NameIsCheckedAndTheEntryInitialised) {
     EXPECT_EQ(failureOf([] { DirEntry(nullptr, DirEntry::Stream, 0); }), "DirEntry::DirEntry(): incorrect name");
     const std::u16string longName(32, u'x');
     EXPECT_EQ(failureOf([&] { DirEntry(longName.c_str(), DirEntry::Stream, 0); }),
@@ -52,8 +48,7 @@ TEST(DirEntry, NameIsCheckedAndTheEntryInitialised)
     EXPECT_EQ(e.streamSize, 0u);
 }
 
-TEST(CompoundFileWrite, NewContainerHoldsRootEntryAndWorkbook)
-{
+TEST(CompoundFileWrite, NewContainerHoldsRootEntryAndWorkbook) {
     const CompoundFile xls;
     ASSERT_EQ(xls.directory().size(), 2u);
     EXPECT_EQ(xls.directory()[0].nameString(), u"Root Entry");
@@ -63,8 +58,7 @@ TEST(CompoundFileWrite, NewContainerHoldsRootEntryAndWorkbook)
     EXPECT_EQ(xls.directory()[1].type, DirEntry::Stream);
 }
 
-TEST(CompoundFileWrite, ShortWorkbookIsPaddedToEightSectorsOutsideTheMiniStream)
-{
+TEST(CompoundFileWrite, ShortWorkbookIsPaddedToEightSectorsOutsideTheMiniStream) {
     const std::vector<uint8_t> content = patterned(100);
     const std::vector<uint8_t> file = compoundFileWith(content);
     // Header fields of a new file.
@@ -77,8 +71,7 @@ TEST(CompoundFileWrite, ShortWorkbookIsPaddedToEightSectorsOutsideTheMiniStream)
     EXPECT_EQ(getU32(file, 56), 4096u);
     EXPECT_EQ(getU32(file, 60), EndOfChain);  // no mini FAT
     EXPECT_EQ(getU32(file, 68), EndOfChain);  // no DIFAT sector
-    for (uint32_t i = 0; i < 8; ++i)
-        EXPECT_EQ(getU32(file, fatEntryOffset(file, i)), i < 7 ? i + 1 : EndOfChain);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(getU32(file, fatEntryOffset(file, i)), i < 7 ? i + 1 : EndOfChain);
     const size_t workbookEntry = dirEntryOffset(file, 1);
     EXPECT_EQ(getU32(file, workbookEntry + 116), 0u);
     EXPECT_EQ(getU32(file, workbookEntry + 120), 4096u);
@@ -87,12 +80,11 @@ TEST(CompoundFileWrite, ShortWorkbookIsPaddedToEightSectorsOutsideTheMiniStream)
     CompoundFile xls = reopen(file);
     ASSERT_EQ(xls.workbookStream().size(), 4096u);
     EXPECT_TRUE(std::equal(content.begin(), content.end(), xls.workbookStream().begin()));
-    EXPECT_TRUE(std::all_of(xls.workbookStream().begin() + 100, xls.workbookStream().end(),
-                            [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(xls.workbookStream().begin() + 100, xls.workbookStream().end(), [](uint8_t b) { return b == 0; }));
 }
 
-TEST(CompoundFileWrite, StreamsOfEverySizeReadBackUnchanged)
-{
+TEST(CompoundFileWrite, StreamsOfEverySizeReadBackUnchanged) {
     for (size_t size : {size_t{4096}, size_t{4097}, size_t{65536}, size_t{65537}, size_t{1} << 20}) {
         const std::vector<uint8_t> content = patterned(size, static_cast<uint8_t>(size));
         CompoundFile xls = reopen(compoundFileWith(content));
@@ -100,8 +92,7 @@ TEST(CompoundFileWrite, StreamsOfEverySizeReadBackUnchanged)
     }
 }
 
-TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream)
-{
+TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream) {
     CompoundFile writer;
     writer.setWorkbookStream(patterned(7000));
     const std::vector<uint8_t> summary = patterned(412, 1);
@@ -121,16 +112,14 @@ TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream
     const std::vector<CompoundStream> streams = xls.rootStreams();
     ASSERT_EQ(streams.size(), 4u);
     std::map<std::u16string, std::vector<uint8_t>> byName;
-    for (const CompoundStream& s : streams)
-        byName[s.name] = s.data;
+    for (const CompoundStream& s : streams) byName[s.name] = s.data;
     EXPECT_EQ(byName[u"\x05SummaryInformation"], summary);
     EXPECT_EQ(byName[u"\x05DocumentSummaryInformation"], documentSummary);
     EXPECT_EQ(byName[u"Big"], big);
     EXPECT_TRUE(byName[u"Empty"].empty());
 }
 
-TEST(CompoundFileWrite, StreamNamesMustBeUniqueAndShort)
-{
+TEST(CompoundFileWrite, StreamNamesMustBeUniqueAndShort) {
     CompoundFile writer;
     writer.addStream(u"A", {1});
     EXPECT_EQ(failureOf([&] { writer.addStream(u"a", {2}); }), "Xls::addStream(): duplicate stream name");
@@ -144,31 +133,25 @@ namespace {
 // Black height of the subtree at 'node', or -1 when it breaks a red-black rule
 // or the search order.
 int checkTree(const std::vector<DirEntry>& dir, uint32_t node, bool parentRed, const std::u16string* low,
-              const std::u16string* high)
-{
-    if (node == DirEntry::NoStream)
-        return 0;
+              const std::u16string* high) {
+    if (node == DirEntry::NoStream) return 0;
     const DirEntry& e = dir.at(node);
     const std::u16string name = e.nameString();
     auto less = [](const std::u16string& a, const std::u16string& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;  // names here are upper-case
     };
-    if ((low && !less(*low, name)) || (high && !less(name, *high)))
-        return -1;
+    if ((low && !less(*low, name)) || (high && !less(name, *high))) return -1;
     const bool red = e.colour == DirEntry::Red;
-    if (red && parentRed)
-        return -1;
+    if (red && parentRed) return -1;
     const int left = checkTree(dir, e.leftSibling, red, low, &name);
     const int right = checkTree(dir, e.rightSibling, red, &name, high);
-    if (left < 0 || right < 0 || left != right)
-        return -1;
+    if (left < 0 || right < 0 || left != right) return -1;
     return left + (red ? 0 : 1);
 }
 
-} // namespace
+}  // namespace
 
-TEST(CompoundFileWrite, DirectoryIsAValidRedBlackTree)
-{
+TEST(CompoundFileWrite, DirectoryIsAValidRedBlackTree) {
     for (int count = 0; count <= 40; ++count) {
         CompoundFile writer;
         writer.setWorkbookStream(patterned(5000));
@@ -190,8 +173,7 @@ TEST(CompoundFileWrite, DirectoryIsAValidRedBlackTree)
 
 namespace {
 
-std::vector<uint8_t> fileWithFatSectors(uint32_t wanted, uint32_t& gotFatSectors)
-{
+std::vector<uint8_t> fileWithFatSectors(uint32_t wanted, uint32_t& gotFatSectors) {
     // With one directory sector, F1 = ceil((workbookSectors + 1) / 128) and
     // the FAT takes F1 + 2 sectors while it is below 128 * 128.
     const size_t workbookSectors = size_t{wanted - 2} * 128 - 1;
@@ -200,10 +182,9 @@ std::vector<uint8_t> fileWithFatSectors(uint32_t wanted, uint32_t& gotFatSectors
     return file;
 }
 
-} // namespace
+}  // namespace
 
-TEST(CompoundFileWrite, DifatSectorIsAddedOnlyPast109FatSectors)
-{
+TEST(CompoundFileWrite, DifatSectorIsAddedOnlyPast109FatSectors) {
     uint32_t fatSectors = 0;
     std::vector<uint8_t> file = fileWithFatSectors(109, fatSectors);
     ASSERT_EQ(fatSectors, 109u);
@@ -217,14 +198,13 @@ TEST(CompoundFileWrite, DifatSectorIsAddedOnlyPast109FatSectors)
     const uint32_t difatSector = getU32(file, 68);
     const size_t difatOffset = (size_t{difatSector} + 1) * 512;
     EXPECT_EQ(getU32(file, difatOffset + 127 * 4), EndOfChain);
-    EXPECT_NE(getU32(file, difatOffset), 0xFFFFFFFFu);       // the 110th FAT sector
-    EXPECT_EQ(getU32(file, difatOffset + 4), 0xFFFFFFFFu);   // nothing more
+    EXPECT_NE(getU32(file, difatOffset), 0xFFFFFFFFu);      // the 110th FAT sector
+    EXPECT_EQ(getU32(file, difatOffset + 4), 0xFFFFFFFFu);  // nothing more
     const std::vector<uint8_t> expected = patterned((108u * 128 - 1) * 512);
     EXPECT_EQ(reopen(file).workbookStream(), expected);
 }
 
-TEST(CompoundFileWrite, ManyDifatSectorsAreChained)
-{
+TEST(CompoundFileWrite, ManyDifatSectorsAreChained) {
     // 16 MB: 261 FAT sectors need two DIFAT sectors.
     const std::vector<uint8_t> content = patterned(size_t{16} << 20);
     const std::vector<uint8_t> file = compoundFileWith(content);
@@ -233,8 +213,7 @@ TEST(CompoundFileWrite, ManyDifatSectorsAreChained)
     EXPECT_EQ(reopen(file).workbookStream(), content);
 }
 
-TEST(CompoundFileWrite, OutputGoesToFilesAndFixedBuffers)
-{
+TEST(CompoundFileWrite, OutputGoesToFilesAndFixedBuffers) {
     CompoundFile writer;
     writer.setWorkbookStream(patterned(5000));
     std::vector<uint8_t> inMemory;

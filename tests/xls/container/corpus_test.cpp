@@ -27,16 +27,14 @@ struct CorpusFile {
     std::string path;
 };
 
-std::vector<CorpusFile> corpusXlsFiles()
-{
+std::vector<CorpusFile> corpusXlsFiles() {
     std::vector<CorpusFile> files;
     const std::string root = std::string(QUIRE_SHARED_DIR) + "/corpus";
     std::ifstream manifest(root + "/MANIFEST.tsv");
     std::string line;
     while (std::getline(manifest, line)) {
         const size_t tab = line.find('\t');
-        if (tab == std::string::npos)
-            continue;
+        if (tab == std::string::npos) continue;
         const std::string path = line.substr(tab + 1);
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ".xls") == 0)
             files.push_back({line.substr(0, tab), root + "/" + path});
@@ -47,8 +45,7 @@ std::vector<CorpusFile> corpusXlsFiles()
 // Reads records from the reader's position to the substream's EOF; returns
 // the number of records. BoundSheet8 positions go to 'sheets' and the SST is
 // parsed when 'globals'.
-size_t readSubstream(RecordReader& reader, bool globals, std::vector<uint32_t>& sheets, size_t& sstStrings)
-{
+size_t readSubstream(RecordReader& reader, bool globals, std::vector<uint32_t>& sheets, size_t& sstStrings) {
     size_t records = 0;
     RecordHeader h;
     while (reader.readHeader(h)) {
@@ -66,19 +63,16 @@ size_t readSubstream(RecordReader& reader, bool globals, std::vector<uint32_t>& 
             continue;
         }
         reader.skip(remaining, remaining);
-        if (h.type == RecordType::Eof)
-            break;
+        if (h.type == RecordType::Eof) break;
     }
     return records;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Corpus, EveryXlsOpensAndReadsAsRecords)
-{
+TEST(Corpus, EveryXlsOpensAndReadsAsRecords) {
     const std::vector<CorpusFile> files = corpusXlsFiles();
-    if (files.empty())
-        GTEST_SKIP() << "no corpus at " << QUIRE_SHARED_DIR;
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << QUIRE_SHARED_DIR;
     size_t opened = 0, encrypted = 0, readFully = 0;
     std::map<std::string, std::vector<std::string>> openFailures, recordFailures;
     for (const CorpusFile& file : files) {
@@ -117,13 +111,11 @@ TEST(Corpus, EveryXlsOpensAndReadsAsRecords)
            << " read as records\n";
     for (const auto& [message, paths] : openFailures) {
         report << "open failed: \"" << message << "\" x" << paths.size() << "\n";
-        for (const std::string& p : paths)
-            report << "    " << p << "\n";
+        for (const std::string& p : paths) report << "    " << p << "\n";
     }
     for (const auto& [message, paths] : recordFailures) {
         report << "records failed: \"" << message << "\" x" << paths.size() << "\n";
-        for (const std::string& p : paths)
-            report << "    " << p << "\n";
+        for (const std::string& p : paths) report << "    " << p << "\n";
     }
     std::printf("%s", report.str().c_str());
     // Compound files that real programs open must open here as well; an old

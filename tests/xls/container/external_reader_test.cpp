@@ -11,16 +11,13 @@ using namespace quire::xls::test;
 
 namespace {
 
-std::vector<uint8_t> patterned(size_t n, uint8_t salt)
-{
+std::vector<uint8_t> patterned(size_t n, uint8_t salt) {
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = static_cast<uint8_t>(i * 31 + salt + (i >> 10));
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 31 + salt + (i >> 10));
     return v;
 }
 
-std::string utf8(const std::u16string& s)
-{
+std::string utf8(const std::u16string& s) {
     std::string out;
     for (char16_t c : s) {
         if (c < 0x80) {
@@ -47,8 +44,7 @@ for name in sys.argv[2:]:
     print(name, len(s), hashlib.md5(s).hexdigest())
 )";
 
-std::string md5Of(const std::vector<uint8_t>& data, const std::string& tag)
-{
+std::string md5Of(const std::vector<uint8_t>& data, const std::string& tag) {
     const std::string path = tempPath("md5_" + tag + ".bin");
     writeFileBytes(path, data);
     std::string out;
@@ -56,29 +52,23 @@ std::string md5Of(const std::vector<uint8_t>& data, const std::string& tag)
     return out.substr(0, 32);
 }
 
-std::vector<std::u16string> sampleCells(size_t count)
-{
+std::vector<std::u16string> sampleCells(size_t count) {
     std::vector<std::u16string> cells;
     for (size_t i = 0; i < count; ++i) {
         std::u16string s = u"cell ";
-        for (size_t k = i; k > 0; k /= 10)
-            s.insert(5, 1, static_cast<char16_t>(u'0' + k % 10));
-        if (i % 3 == 1)
-            s += u" \u00e9t\u00e9";
-        if (i % 3 == 2)
-            s += u" \u4e2d\u6587";
+        for (size_t k = i; k > 0; k /= 10) s.insert(5, 1, static_cast<char16_t>(u'0' + k % 10));
+        if (i % 3 == 1) s += u" \u00e9t\u00e9";
+        if (i % 3 == 2) s += u" \u4e2d\u6587";
         cells.push_back(s);
     }
     cells.push_back(std::u16string(9000, u'L'));  // crosses CONTINUE records
     return cells;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ExternalReaders, XlrdReadsOurCompoundFileStreams)
-{
-    if (!xlrdAvailable())
-        GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
+TEST(ExternalReaders, XlrdReadsOurCompoundFileStreams) {
+    if (!xlrdAvailable()) GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
     const std::vector<uint8_t> workbook = patterned(300000, 1);
     const std::vector<uint8_t> summary = patterned(200, 2);
     const std::vector<uint8_t> big = patterned(9000, 3);
@@ -95,10 +85,8 @@ TEST(ExternalReaders, XlrdReadsOurCompoundFileStreams)
                        "\nBig 9000 " + md5Of(big, "b") + "\n");
 }
 
-TEST(ExternalReaders, XlrdReadsOurDifatChain)
-{
-    if (!xlrdAvailable())
-        GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
+TEST(ExternalReaders, XlrdReadsOurDifatChain) {
+    if (!xlrdAvailable()) GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
     // 16 MB: 261 FAT sectors, two DIFAT sectors.
     const std::vector<uint8_t> workbook = patterned(size_t{16} << 20, 4);
     CompoundFile writer;
@@ -110,10 +98,8 @@ TEST(ExternalReaders, XlrdReadsOurDifatChain)
     EXPECT_EQ(out, "Workbook 16777216 " + md5Of(workbook, "difat") + "\n");
 }
 
-TEST(ExternalReaders, XlrdOpensAMinimalWorkbookWithSharedStrings)
-{
-    if (!xlrdAvailable())
-        GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
+TEST(ExternalReaders, XlrdOpensAMinimalWorkbookWithSharedStrings) {
+    if (!xlrdAvailable()) GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
     const std::vector<std::u16string> cells = sampleCells(12000);
     CompoundFile writer;
     writer.setWorkbookStream(minimalWorkbookStream({u"Data", u"\u00dcbersicht", u"Third"}, cells));
@@ -133,16 +119,13 @@ for r in range(sh.nrows):
     std::string out;
     ASSERT_EQ(runPython(script, {path, dump}, out), 0) << out;
     std::string expected = "Data|" + utf8(u"\u00dcbersicht") + "|Third\n";
-    for (const std::u16string& c : cells)
-        expected += utf8(c) + "\n";
+    for (const std::u16string& c : cells) expected += utf8(c) + "\n";
     const std::vector<uint8_t> got = readFileBytes(dump);
     EXPECT_EQ(std::string(got.begin(), got.end()), expected);
 }
 
-TEST(ExternalReaders, LibreOfficeConvertsAMinimalWorkbook)
-{
-    if (!sofficeAvailable())
-        GTEST_SKIP() << "LibreOffice is not installed";
+TEST(ExternalReaders, LibreOfficeConvertsAMinimalWorkbook) {
+    if (!sofficeAvailable()) GTEST_SKIP() << "LibreOffice is not installed";
     const std::vector<std::u16string> cells = sampleCells(3000);
     CompoundFile writer;
     writer.setWorkbookStream(minimalWorkbookStream({u"Data"}, cells));
@@ -159,7 +142,6 @@ TEST(ExternalReaders, LibreOfficeConvertsAMinimalWorkbook)
     ASSERT_EQ(rc, 0) << log;
     const std::vector<uint8_t> csv = readFileBytes(outDir + "/minimal_lo.csv");
     std::string expected;
-    for (const std::u16string& c : cells)
-        expected += utf8(c) + "\n";
+    for (const std::u16string& c : cells) expected += utf8(c) + "\n";
     EXPECT_EQ(std::string(csv.begin(), csv.end()), expected) << log;
 }

@@ -16,18 +16,15 @@ using namespace quire::xls::test;
 
 namespace {
 
-std::vector<uint8_t> bytesOf(std::initializer_list<int> values)
-{
+std::vector<uint8_t> bytesOf(std::initializer_list<int> values) {
     std::vector<uint8_t> v;
-    for (int x : values)
-        v.push_back(static_cast<uint8_t>(x));
+    for (int x : values) v.push_back(static_cast<uint8_t>(x));
     return v;
 }
 
-} // namespace
+}  // namespace
 
-TEST(RecordFraming, RecordsGiveTypeDataAndStreamOffset)
-{
+TEST(RecordFraming, RecordsGiveTypeDataAndStreamOffset) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0809, bytesOf({1, 2, 3, 4}));
     appendRecord(stream, 0x0042, bytesOf({0xB0, 0x04}));
@@ -56,8 +53,7 @@ TEST(RecordFraming, RecordsGiveTypeDataAndStreamOffset)
 }
 
 // Type 0 is the dimensions record of the oldest versions; some tools still write it.
-TEST(RecordFraming, RecordTypeZeroIsFramedLikeAnyOther)
-{
+TEST(RecordFraming, RecordTypeZeroIsFramedLikeAnyOther) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0809, bytesOf({1, 2}));
     appendRecord(stream, 0x0000, bytesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -78,8 +74,7 @@ TEST(RecordFraming, RecordTypeZeroIsFramedLikeAnyOther)
     EXPECT_FALSE(reader.next(r));
 }
 
-TEST(RecordFraming, LengthsThatLieAreRefused)
-{
+TEST(RecordFraming, LengthsThatLieAreRefused) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0809, bytesOf({1, 2, 3, 4}));
     setU16(stream, 2, 0xFFFF);
@@ -95,8 +90,7 @@ TEST(RecordFraming, LengthsThatLieAreRefused)
     EXPECT_EQ(failureOf([&] { reader2.next(r); }), "read error: record is truncated");
 }
 
-TEST(RecordFraming, FieldReadsStayInsideTheRecord)
-{
+TEST(RecordFraming, FieldReadsStayInsideTheRecord) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0055, bytesOf({8, 0}));
     appendRecord(stream, 0x000A, {});
@@ -108,14 +102,12 @@ TEST(RecordFraming, FieldReadsStayInsideTheRecord)
     EXPECT_EQ(failureOf([&] { reader.readUInt8(remaining); }), "read error: record is too short");
 }
 
-TEST(RecordFraming, SizeChecksNameTheRecord)
-{
+TEST(RecordFraming, SizeChecksNameTheRecord) {
     EXPECT_EQ(failureOf([] { checkRecordSize(false, "Window2"); }), "Window2 size is incorrect");
     EXPECT_EQ(failureOf([] { checkRecordSize(true, "Window2"); }), "");
 }
 
-TEST(ContinueReaders, ValueSplitAcrossAContinueRecordIsJoined)
-{
+TEST(ContinueReaders, ValueSplitAcrossAContinueRecordIsJoined) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0017, bytesOf({0x44, 0x33}));
     appendRecord(stream, RecordType::Continue, bytesOf({0x22, 0x11, 0xBB}));
@@ -133,8 +125,7 @@ TEST(ContinueReaders, ValueSplitAcrossAContinueRecordIsJoined)
     EXPECT_EQ(remaining, 0u);
 }
 
-TEST(ContinueReaders, MissingContinueRecordIsReportedByEachReader)
-{
+TEST(ContinueReaders, MissingContinueRecordIsReportedByEachReader) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0017, bytesOf({0x44, 0x33, 0x22}));
     appendRecord(stream, 0x000A, {});
@@ -150,21 +141,22 @@ TEST(ContinueReaders, MissingContinueRecordIsReportedByEachReader)
               "readInt32: CONTINUE record not found");
     EXPECT_EQ(failureAfter(2, [](RecordReader& r, size_t& n) { r.readInt16(n); }),
               "readInt16: CONTINUE record not found");
-    EXPECT_EQ(failureAfter(0, [](RecordReader& r, size_t& n) {
-                  uint8_t b[4];
-                  r.readWithContinueRecords(b, 4, n);
-              }),
+    EXPECT_EQ(failureAfter(0,
+                           [](RecordReader& r, size_t& n) {
+                               uint8_t b[4];
+                               r.readWithContinueRecords(b, 4, n);
+                           }),
               "readWithContinueRecords: CONTINUE record not found");
     // A count no stream could satisfy fails before anything is allocated.
-    EXPECT_EQ(failureAfter(0, [](RecordReader& r, size_t& n) {
-                  std::vector<uint8_t> out;
-                  r.readWithContinueRecords(out, size_t{1} << 40, n);
-              }),
+    EXPECT_EQ(failureAfter(0,
+                           [](RecordReader& r, size_t& n) {
+                               std::vector<uint8_t> out;
+                               r.readWithContinueRecords(out, size_t{1} << 40, n);
+                           }),
               "readWithContinueRecords: CONTINUE record not found");
 }
 
-TEST(ContinueReaders, ZeroTerminatedStringsCrossContinueRecords)
-{
+TEST(ContinueReaders, ZeroTerminatedStringsCrossContinueRecords) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0017, bytesOf({'a', 0, 'b'}));
     appendRecord(stream, RecordType::Continue, bytesOf({0, 0, 0, 'c', 0}));
@@ -184,8 +176,7 @@ TEST(ContinueReaders, ZeroTerminatedStringsCrossContinueRecords)
               "Xls::readStringWithoutNull(): s == 0");
 }
 
-TEST(ContinueReaders, MergedRecordCarriesAllItsContinueData)
-{
+TEST(ContinueReaders, MergedRecordCarriesAllItsContinueData) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x00EB, bytesOf({1, 2}));
     appendRecord(stream, RecordType::Continue, bytesOf({3}));
@@ -202,11 +193,9 @@ TEST(ContinueReaders, MergedRecordCarriesAllItsContinueData)
     EXPECT_EQ(r.type, RecordType::Eof);
 }
 
-TEST(RecordWriting, LongDataIsSplitIntoContinueRecords)
-{
+TEST(RecordWriting, LongDataIsSplitIntoContinueRecords) {
     std::vector<uint8_t> data(20000);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
     RecordWriter writer;
     writer.writeRecord(0x00EB, data);
     const std::vector<uint8_t>& out = writer.bytes();
@@ -224,8 +213,7 @@ TEST(RecordWriting, LongDataIsSplitIntoContinueRecords)
     EXPECT_EQ(std::vector<uint8_t>(r.data, r.data + r.size), data);
 }
 
-TEST(RecordWriting, PatchedLengthsAndIndivisibleItems)
-{
+TEST(RecordWriting, PatchedLengthsAndIndivisibleItems) {
     RecordWriter writer;
     writer.beginRecord(0x0017);  // ExternSheet: a count, then 6-byte XTIs
     writer.writeUInt16(2000);
@@ -262,8 +250,7 @@ TEST(RecordWriting, PatchedLengthsAndIndivisibleItems)
 
 namespace {
 
-bool sanitized()
-{
+bool sanitized() {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
 #else
@@ -271,16 +258,14 @@ bool sanitized()
 #endif
 }
 
-} // namespace
+}  // namespace
 
-TEST(RecordReadingSpeed, LargeStreamIsReadQuickly)
-{
+TEST(RecordReadingSpeed, LargeStreamIsReadQuickly) {
     // About 64 MB of cell-sized records, the shape of a big sheet.
     RecordWriter writer;
     std::vector<uint8_t> rk(10, 7);
     const size_t count = (size_t{64} << 20) / 14;
-    for (size_t i = 0; i < count; ++i)
-        writer.writeRecord(0x027E, rk);
+    for (size_t i = 0; i < count; ++i) writer.writeRecord(0x027E, rk);
     const std::vector<uint8_t> stream = writer.take();
 
     const auto start = std::chrono::steady_clock::now();

@@ -13,20 +13,17 @@ using namespace quire::xls::test;
 
 namespace {
 
-SstRecords readTable(const std::vector<uint8_t>& stream, size_t* endPosition = nullptr)
-{
+SstRecords readTable(const std::vector<uint8_t>& stream, size_t* endPosition = nullptr) {
     RecordReader reader(stream);
     RecordHeader h;
     reader.readHeader(h);
     SstRecords table;
     table.read(reader, h);
-    if (endPosition)
-        *endPosition = reader.position();
+    if (endPosition) *endPosition = reader.position();
     return table;
 }
 
-std::u16string tenCharacters(size_t i)
-{
+std::u16string tenCharacters(size_t i) {
     std::u16string s = u"str";
     for (int k = 0; k < 7; ++k) {
         s.push_back(static_cast<char16_t>(u'A' + i % 26));
@@ -35,13 +32,11 @@ std::u16string tenCharacters(size_t i)
     return s;
 }
 
-} // namespace
+}  // namespace
 
-TEST(SharedStrings, TenThousandStringsRoundTripWithinRecordLimits)
-{
+TEST(SharedStrings, TenThousandStringsRoundTripWithinRecordLimits) {
     SstRecords table;
-    for (size_t i = 0; i < 10000; ++i)
-        ASSERT_EQ(table.add(tenCharacters(i)), i);
+    for (size_t i = 0; i < 10000; ++i) ASSERT_EQ(table.add(tenCharacters(i)), i);
     RecordWriter writer;
     table.write(writer);
     const std::vector<uint8_t>& stream = writer.bytes();
@@ -65,16 +60,14 @@ TEST(SharedStrings, TenThousandStringsRoundTripWithinRecordLimits)
     ASSERT_GE(types.size(), 3u);
     EXPECT_EQ(types.front(), RecordType::Sst);
     EXPECT_EQ(types.back(), RecordType::ExtSst);
-    for (size_t i = 1; i + 1 < types.size(); ++i)
-        EXPECT_EQ(types[i], RecordType::Continue);
+    for (size_t i = 1; i + 1 < types.size(); ++i) EXPECT_EQ(types[i], RecordType::Continue);
 
     size_t end = 0;
     const SstRecords back = readTable(stream, &end);
     EXPECT_EQ(end, recordStarts.back());  // left just before EXTSST
     EXPECT_EQ(back.totalReferences(), 10000u);
     ASSERT_EQ(back.size(), 10000u);
-    for (size_t i = 0; i < back.size(); ++i)
-        ASSERT_EQ(back.at(i).chars, tenCharacters(i)) << i;
+    for (size_t i = 0; i < back.size(); ++i) ASSERT_EQ(back.at(i).chars, tenCharacters(i)) << i;
 
     // EXTSST: a bucket per dsst strings, each pointing at its string's cch.
     ASSERT_NE(extSst, nullptr);
@@ -94,8 +87,7 @@ TEST(SharedStrings, TenThousandStringsRoundTripWithinRecordLimits)
     }
 }
 
-TEST(SharedStrings, StringCutAtARecordBoundaryGoesOnWithItsFlagsByte)
-{
+TEST(SharedStrings, StringCutAtARecordBoundaryGoesOnWithItsFlagsByte) {
     SstRecords table;
     table.add(std::u16string(5000, u'x'));  // 10000 bytes of UTF-16
     RecordWriter writer;
@@ -110,8 +102,7 @@ TEST(SharedStrings, StringCutAtARecordBoundaryGoesOnWithItsFlagsByte)
     EXPECT_EQ(readTable(stream).at(0).chars, std::u16string(5000, u'x'));
 }
 
-TEST(SharedStrings, ContinuedPartMayChangeCharacterWidth)
-{
+TEST(SharedStrings, ContinuedPartMayChangeCharacterWidth) {
     // "abc" in one byte per character, then "\u4e2d" in UTF-16 after the CONTINUE.
     std::vector<uint8_t> sst = {2, 0, 0, 0, 2, 0, 0, 0};
     const std::vector<uint8_t> first = {4, 0, 0, 'a', 'b', 'c'};
@@ -126,8 +117,7 @@ TEST(SharedStrings, ContinuedPartMayChangeCharacterWidth)
     EXPECT_EQ(table.at(1).chars, u"z");
 }
 
-TEST(SharedStrings, RichAndPhoneticDataSurviveARoundTrip)
-{
+TEST(SharedStrings, RichAndPhoneticDataSurviveARoundTrip) {
     std::vector<uint8_t> sst = {1, 0, 0, 0, 1, 0, 0, 0};
     const std::vector<uint8_t> head = {3, 0, 0x0C, 2, 0, 5, 0, 0, 0, 'a', 'b', 'c'};  // fRichSt | fExtSt
     sst.insert(sst.end(), head.begin(), head.end());
@@ -152,8 +142,7 @@ TEST(SharedStrings, RichAndPhoneticDataSurviveARoundTrip)
     EXPECT_EQ(table.add(u"abc"), 1u);
 }
 
-TEST(SharedStrings, AddingReusesEqualStringsAndCountsReferences)
-{
+TEST(SharedStrings, AddingReusesEqualStringsAndCountsReferences) {
     SstRecords table;
     EXPECT_EQ(table.add(u"one"), 0u);
     EXPECT_EQ(table.add(u"two"), 1u);
@@ -164,8 +153,7 @@ TEST(SharedStrings, AddingReusesEqualStringsAndCountsReferences)
     EXPECT_EQ(failureOf([&] { table.at(2); }), "StrMap: sst is out of range (2)");
 }
 
-TEST(SharedStrings, MalformedTablesFailOrStopWithinTheirRecords)
-{
+TEST(SharedStrings, MalformedTablesFailOrStopWithinTheirRecords) {
     std::vector<uint8_t> stream;
     appendRecord(stream, RecordType::Sst, {1, 0, 0, 0});
     EXPECT_EQ(failureOf([&] { readTable(stream); }), "SST size is incorrect");

@@ -14,27 +14,23 @@ namespace {
 
 // Reads one string from the first record of 'stream'.
 template <typename Read>
-XLString readFirst(const std::vector<uint8_t>& stream, Read read, size_t* left = nullptr)
-{
+XLString readFirst(const std::vector<uint8_t>& stream, Read read, size_t* left = nullptr) {
     RecordReader reader(stream);
     RecordHeader h;
     reader.readHeader(h);
     size_t remaining = h.length;
     XLString s = read(reader, remaining);
-    if (left)
-        *left = remaining;
+    if (left) *left = remaining;
     return s;
 }
 
-XLString readLong(const std::vector<uint8_t>& stream)
-{
+XLString readLong(const std::vector<uint8_t>& stream) {
     return readFirst(stream, [](RecordReader& r, size_t& n) { return readXLUnicodeString(r, n); });
 }
 
-} // namespace
+}  // namespace
 
-TEST(XLUnicodeString, OneByteAndUtf16CharactersAreRead)
-{
+TEST(XLUnicodeString, OneByteAndUtf16CharactersAreRead) {
     std::vector<uint8_t> data = {3, 0, 0, 'a', 0xE9, 'c'};
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0204, data);
@@ -49,25 +45,24 @@ TEST(XLUnicodeString, OneByteAndUtf16CharactersAreRead)
     EXPECT_EQ(s.chars, u"\u4e2d\u6587");
 }
 
-TEST(XLUnicodeString, EmptyStringAtTheRecordEndHasNoFlagsByte)
-{
+TEST(XLUnicodeString, EmptyStringAtTheRecordEndHasNoFlagsByte) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0204, {0, 0});
     appendRecord(stream, 0x000A, {});
     size_t left = 99;
-    const XLString s =
-        readFirst(stream, [](RecordReader& r, size_t& n) { return readXLUnicodeString(r, n); }, &left);
+    const XLString s = readFirst(
+        stream, [](RecordReader& r, size_t& n) { return readXLUnicodeString(r, n); }, &left);
     EXPECT_TRUE(s.chars.empty());
     EXPECT_EQ(left, 0u);
 
     stream.clear();
     appendRecord(stream, 0x0204, {0, 0, 1, 9});
-    readFirst(stream, [](RecordReader& r, size_t& n) { return readXLUnicodeString(r, n); }, &left);
+    readFirst(
+        stream, [](RecordReader& r, size_t& n) { return readXLUnicodeString(r, n); }, &left);
     EXPECT_EQ(left, 1u);  // the flags byte was read
 }
 
-TEST(XLUnicodeString, CharactersGoOnInContinueRecordsWithTheSameWidth)
-{
+TEST(XLUnicodeString, CharactersGoOnInContinueRecordsWithTheSameWidth) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0204, {4, 0, 1, 'a', 0});
     appendRecord(stream, 0x003C, {'b', 0, 'c', 0});
@@ -75,8 +70,7 @@ TEST(XLUnicodeString, CharactersGoOnInContinueRecordsWithTheSameWidth)
     EXPECT_EQ(readLong(stream).chars, u"abcd");
 }
 
-TEST(XLUnicodeString, BrokenContinuationsAreRefused)
-{
+TEST(XLUnicodeString, BrokenContinuationsAreRefused) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0204, {4, 0, 0, 'a', 'b'});
     appendRecord(stream, 0x000A, {});
@@ -93,25 +87,22 @@ TEST(XLUnicodeString, BrokenContinuationsAreRefused)
     EXPECT_EQ(failureOf([&] { readLong(stream); }), "XLUnicodeString::read(): data is empty");
 }
 
-TEST(ShortXLUnicodeString, CountIsOneByteAndFlagsMayBeAbsent)
-{
+TEST(ShortXLUnicodeString, CountIsOneByteAndFlagsMayBeAbsent) {
     std::vector<uint8_t> stream;
     appendRecord(stream, 0x0085, {5, 0, 'S', 'h', 'e', 'e', 't'});
     EXPECT_EQ(readFirst(stream, [](RecordReader& r, size_t& n) { return readShortXLUnicodeString(r, n); }).chars,
               u"Sheet");
     stream.clear();
     appendRecord(stream, 0x0085, {3, 'B', '5', '!'});  // BIFF5: no flags byte
-    EXPECT_EQ(
-        readFirst(stream, [](RecordReader& r, size_t& n) { return readShortXLUnicodeString(r, n, false); }).chars,
-        u"B5!");
+    EXPECT_EQ(readFirst(stream, [](RecordReader& r, size_t& n) { return readShortXLUnicodeString(r, n, false); }).chars,
+              u"B5!");
     stream.clear();
     appendRecord(stream, 0x0018, {0, 'x', 0});
     EXPECT_EQ(readFirst(stream, [](RecordReader& r, size_t& n) { return readXLUnicodeStringNoCch(r, n, 2); }).chars,
               std::u16string(u"x\0", 2));
 }
 
-TEST(StringWriting, LimitsCountUtf16Units)
-{
+TEST(StringWriting, LimitsCountUtf16Units) {
     std::vector<uint8_t> out;
     const std::wstring name255(255, L'n');
     writeShortXLUnicodeString(out, name255.c_str());
@@ -137,8 +128,7 @@ TEST(StringWriting, LimitsCountUtf16Units)
     EXPECT_EQ(failureOf([&] { writeXLUnicodeString(out, long65536.c_str()); }), "string is too long");
 }
 
-TEST(StringWriting, WrittenStringsReadBack)
-{
+TEST(StringWriting, WrittenStringsReadBack) {
     const std::wstring text = L"Gr\u00fc\u00dfe \u4e16\u754c \U0001F600";
     std::vector<uint8_t> data;
     writeXLUnicodeString(data, text.c_str());
@@ -156,4 +146,3 @@ TEST(StringWriting, WrittenStringsReadBack)
     writeXLUnicodeString(data, narrow);
     EXPECT_EQ(data[2], 1);  // switched to UTF-16
 }
-

@@ -16,8 +16,7 @@
 
 namespace quire::xls::test {
 
-std::string failureOf(const std::function<void()>& f)
-{
+std::string failureOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const qrerror& e) {
@@ -26,27 +25,23 @@ std::string failureOf(const std::function<void()>& f)
     return "";
 }
 
-std::vector<uint8_t> readFileBytes(const std::string& path)
-{
+std::vector<uint8_t> readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string tempPath(const std::string& name)
-{
+std::string tempPath(const std::string& name) {
     const std::string dir = std::string(QUIRE_TEST_BINARY_DIR) + "/tmp";
     mkdir(dir.c_str(), 0755);
     return dir + "/" + name;
 }
 
-void appendRecord(std::vector<uint8_t>& stream, uint16_t type, const std::vector<uint8_t>& data)
-{
+void appendRecord(std::vector<uint8_t>& stream, uint16_t type, const std::vector<uint8_t>& data) {
     appendU16(stream, type);
     appendU16(stream, static_cast<uint16_t>(data.size()));
     stream.insert(stream.end(), data.begin(), data.end());
@@ -56,8 +51,7 @@ uint32_t getU32(const std::vector<uint8_t>& bytes, size_t offset) { return loadU
 void setU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) { storeU32(bytes.data() + offset, value); }
 void setU16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) { storeU16(bytes.data() + offset, value); }
 
-std::vector<uint8_t> compoundFileWith(const std::vector<uint8_t>& workbook)
-{
+std::vector<uint8_t> compoundFileWith(const std::vector<uint8_t>& workbook) {
     CompoundFile xls;
     xls.setWorkbookStream(workbook);
     std::vector<uint8_t> out;
@@ -65,23 +59,19 @@ std::vector<uint8_t> compoundFileWith(const std::vector<uint8_t>& workbook)
     return out;
 }
 
-size_t fatEntryOffset(const std::vector<uint8_t>& file, uint32_t index)
-{
+size_t fatEntryOffset(const std::vector<uint8_t>& file, uint32_t index) {
     const uint32_t fatSector = getU32(file, 76 + 4 * (index / 128));
     return (size_t{fatSector} + 1) * 512 + 4 * (index % 128);
 }
 
-size_t dirEntryOffset(const std::vector<uint8_t>& file, uint32_t index)
-{
+size_t dirEntryOffset(const std::vector<uint8_t>& file, uint32_t index) {
     uint32_t sector = getU32(file, 48);
-    for (uint32_t i = 0; i < index / 4; ++i)
-        sector = getU32(file, fatEntryOffset(file, sector));
+    for (uint32_t i = 0; i < index / 4; ++i) sector = getU32(file, fatEntryOffset(file, sector));
     return (size_t{sector} + 1) * 512 + 128 * (index % 4);
 }
 
 std::vector<uint8_t> minimalWorkbookStream(const std::vector<std::u16string>& sheetNames,
-                                           const std::vector<std::u16string>& cells)
-{
+                                           const std::vector<std::u16string>& cells) {
     RecordWriter w;
     auto bof = [&](uint16_t dt) {
         std::vector<uint8_t> d;
@@ -107,8 +97,7 @@ std::vector<uint8_t> minimalWorkbookStream(const std::vector<std::u16string>& sh
     }
     SstRecords sst;
     std::vector<size_t> indexes;
-    for (const std::u16string& s : cells)
-        indexes.push_back(sst.add(s));
+    for (const std::u16string& s : cells) indexes.push_back(sst.add(s));
     sst.write(w);
     w.writeRecord(RecordType::Eof, nullptr, 0);
 
@@ -136,41 +125,34 @@ std::vector<uint8_t> minimalWorkbookStream(const std::vector<std::u16string>& sh
     return w.take();
 }
 
-int runCommand(const std::string& command, std::string& output)
-{
+int runCommand(const std::string& command, std::string& output) {
     output.clear();
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
+    if (!pipe) return -1;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool xlrdAvailable()
-{
+bool xlrdAvailable() {
     std::string out;
     return runCommand("/usr/bin/python3 -c 'import xlrd' 2>/dev/null", out) == 0;
 }
 
-int runPython(const std::string& script, const std::vector<std::string>& args, std::string& output)
-{
+int runPython(const std::string& script, const std::vector<std::string>& args, std::string& output) {
     const std::string path =
         tempPath("script_" + std::to_string(getpid()) + "_" + std::to_string(std::hash<std::string>{}(script)) + ".py");
     std::ofstream(path) << script;
     std::string command = "/usr/bin/python3 " + path;
-    for (const std::string& a : args)
-        command += " '" + a + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
     return runCommand(command + " 2>&1", output);
 }
 
-bool sofficeAvailable()
-{
+bool sofficeAvailable() {
     std::string out;
     return runCommand("command -v soffice >/dev/null 2>&1", out) == 0;
 }
 
-} // namespace quire::xls::test
+}  // namespace quire::xls::test

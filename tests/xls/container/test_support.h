@@ -45,4 +45,4 @@ int runPython(const std::string& script, const std::vector<std::string>& args, s
 bool sofficeAvailable();
 int runCommand(const std::string& command, std::string& output);
 
-} // namespace quire::xls::test
+}  // namespace quire::xls::test

@@ -11,27 +11,23 @@ using namespace quire::xls::test;
 
 namespace {
 
-std::string compile(const std::wstring& text, FakeBook& book, int sheet = 0)
-{
+std::string compile(const std::wstring& text, FakeBook& book, int sheet = 0) {
     return hex(MakeFormula(text, book, sheet).rgce);
 }
 
-std::string compile(const std::wstring& text)
-{
+std::string compile(const std::wstring& text) {
     FakeBook book;
     return compile(text, book);
 }
 
-std::string compileFailure(const std::wstring& text)
-{
+std::string compileFailure(const std::wstring& text) {
     FakeBook book;
     return failure([&] { MakeFormula(text, book, 0); });
 }
 
-} // namespace
+}  // namespace
 
-TEST(Compiler, ArithmeticFollowsPrecedence)
-{
+TEST(Compiler, ArithmeticFollowsPrecedence) {
     EXPECT_EQ(compile(L"1+2*3"), "1e01001e02001e03000503");
     EXPECT_EQ(compile(L"(1+2)*3"), "1e01001e020003151e030005");
     EXPECT_EQ(compile(L"1-2-3"), "1e01001e0200041e030004");  // left to right
@@ -39,8 +35,7 @@ TEST(Compiler, ArithmeticFollowsPrecedence)
     EXPECT_EQ(compile(L"8/4"), "1e08001e040006");
 }
 
-TEST(Compiler, UnaryMinusBindsTighterThanPower)
-{
+TEST(Compiler, UnaryMinusBindsTighterThanPower) {
     EXPECT_EQ(compile(L"-2^2"), "1e0200131e020007");
     EXPECT_EQ(compile(L"+A1"), "44000000c012");
     EXPECT_EQ(compile(L"--A1"), "44000000c01313");
@@ -48,16 +43,14 @@ TEST(Compiler, UnaryMinusBindsTighterThanPower)
     EXPECT_EQ(compile(L"1-(-1)"), "1e01001e0100131504");
 }
 
-TEST(Compiler, PercentIsPostfix)
-{
+TEST(Compiler, PercentIsPostfix) {
     EXPECT_EQ(compile(L"50%"), "1e320014");
     EXPECT_EQ(compile(L"-A1%"), "44000000c01314");
     // A minus after a percent sign subtracts.
     EXPECT_EQ(compile(L"10%-1"), "1e0a00141e010004");
 }
 
-TEST(Compiler, ComparisonsBindTighterThanEquality)
-{
+TEST(Compiler, ComparisonsBindTighterThanEquality) {
     // A1=B1<C1 is A1=(B1<C1).
     EXPECT_EQ(compile(L"A1=B1<C1"), "44000000c044000001c044000002c0090b");
     EXPECT_EQ(compile(L"A1<=B1"), "44000000c044000001c00a");
@@ -66,13 +59,9 @@ TEST(Compiler, ComparisonsBindTighterThanEquality)
     EXPECT_EQ(compile(L"A1>B1"), "44000000c044000001c00d");
 }
 
-TEST(Compiler, ConcatenationBindsLoosest)
-{
-    EXPECT_EQ(compile(L"\"a\"&1+2"), "17010161001e01001e02000308");
-}
+TEST(Compiler, ConcatenationBindsLoosest) { EXPECT_EQ(compile(L"\"a\"&1+2"), "17010161001e01001e02000308"); }
 
-TEST(Compiler, IntegersAndDoubles)
-{
+TEST(Compiler, IntegersAndDoubles) {
     EXPECT_EQ(compile(L"0"), "1e0000");
     EXPECT_EQ(compile(L"65535"), "1effff");
     EXPECT_EQ(compile(L"65536"), "1f000000000000f040");
@@ -81,8 +70,7 @@ TEST(Compiler, IntegersAndDoubles)
     EXPECT_EQ(compile(L"000012"), "1f0000000000002840");  // six digits: not ptgInt
 }
 
-TEST(Compiler, StringsBooleansErrors)
-{
+TEST(Compiler, StringsBooleansErrors) {
     EXPECT_EQ(compile(L"\"say \"\"hi\"\"\""), "17080173006100790020002200680069002200");
     EXPECT_EQ(compile(L"\"\""), "170001");
     EXPECT_EQ(compile(L"TRUE"), "1d01");
@@ -99,8 +87,7 @@ TEST(Compiler, StringsBooleansErrors)
     EXPECT_EQ(compileFailure(L"\"" + std::wstring(255, L'x') + L"\""), "");
 }
 
-TEST(Compiler, SingleErrorIsDetected)
-{
+TEST(Compiler, SingleErrorIsDetected) {
     FakeBook book;
     uint8_t code = 0;
     EXPECT_TRUE(isSingleError(MakeFormula(L"#N/A", book, 0), code));
@@ -108,8 +95,7 @@ TEST(Compiler, SingleErrorIsDetected)
     EXPECT_FALSE(isSingleError(MakeFormula(L"1", book, 0), code));
 }
 
-TEST(Compiler, References)
-{
+TEST(Compiler, References) {
     EXPECT_EQ(compile(L"A1"), "24000000c0");
     EXPECT_EQ(compile(L"$A$1"), "2400000000");
     EXPECT_EQ(compile(L"A$1"), "2400000040");
@@ -121,8 +107,7 @@ TEST(Compiler, References)
     EXPECT_EQ(compile(L"2:3"), "25010002000080ff80");
 }
 
-TEST(Compiler, ReferenceLimits)
-{
+TEST(Compiler, ReferenceLimits) {
     EXPECT_EQ(compileFailure(L"IW1"), "Column is out of range");
     EXPECT_EQ(compileFailure(L"A65537"), "Row is out of range");
     EXPECT_EQ(compileFailure(L"A0"), "Row is out of range");
@@ -130,8 +115,7 @@ TEST(Compiler, ReferenceLimits)
     EXPECT_EQ(compileFailure(L"A12345678901"), "MakeFormula::isReference: can't convert string to number");
 }
 
-TEST(Compiler, ThreeDimensionalReferencesGoThroughTheXtiTable)
-{
+TEST(Compiler, ThreeDimensionalReferencesGoThroughTheXtiTable) {
     FakeBook book;
     EXPECT_EQ(compile(L"Sheet2!A1", book), "3a0000000000c0");
     EXPECT_EQ(compile(L"Sheet3!$B$2:C4", book), "3b010001000300010002c0");
@@ -145,8 +129,7 @@ TEST(Compiler, ThreeDimensionalReferencesGoThroughTheXtiTable)
     EXPECT_EQ(compileFailure(L"Nowhere!A1"), "incorrect token in formula");
 }
 
-TEST(Compiler, DefinedNames)
-{
+TEST(Compiler, DefinedNames) {
     FakeBook book;
     const unsigned global = book.addName(L"Rate");
     const unsigned local = book.addName(L"Rate", 1);
@@ -162,8 +145,7 @@ TEST(Compiler, DefinedNames)
     EXPECT_EQ(compile(L"TAX2019", book), "2303000000");
 }
 
-TEST(Compiler, FixedArityFunctions)
-{
+TEST(Compiler, FixedArityFunctions) {
     EXPECT_EQ(compile(L"ROUND(A1,2)"), "24000000c01e0200411b00");
     EXPECT_EQ(compile(L"MID(\"abc\",2,1)"), "1703016100620063001e02001e0100411f00");
     EXPECT_EQ(compile(L"DATE(2024,1,31)"), "1ee8071e01001e1f00414100");
@@ -171,85 +153,117 @@ TEST(Compiler, FixedArityFunctions)
     EXPECT_EQ(compileFailure(L"ISNA()"), "incorrect number of function parameters");
 }
 
-TEST(Compiler, VariableArityFunctions)
-{
-    EXPECT_EQ(compile(L"IF(A1>0,1,2)"), "44000000c01e00000d1e01001e0200420301" "00");
-    EXPECT_EQ(compile(L"MAX(A1:B3,C1)"), "250000020000c001c024000002c0420207" "00");
+TEST(Compiler, VariableArityFunctions) {
+    EXPECT_EQ(compile(L"IF(A1>0,1,2)"),
+              "44000000c01e00000d1e01001e0200420301"
+              "00");
+    EXPECT_EQ(compile(L"MAX(A1:B3,C1)"),
+              "250000020000c001c024000002c0420207"
+              "00");
     EXPECT_EQ(compile(L"PI()"), "42001300");
-    EXPECT_EQ(compile(L"IF(A1,,2)"), "24000000c0161e0200420301" "00");
-    EXPECT_EQ(compile(L"COUNTIF(A1:A9,\">1\")"), "250000080000c000c0170201" "3e003100" "41" "5a01");
+    EXPECT_EQ(compile(L"IF(A1,,2)"),
+              "24000000c0161e0200420301"
+              "00");
+    EXPECT_EQ(compile(L"COUNTIF(A1:A9,\">1\")"),
+              "250000080000c000c0170201"
+              "3e003100"
+              "41"
+              "5a01");
 }
 
-TEST(Compiler, NestedCalls)
-{
-    EXPECT_EQ(compile(L"ROUND(SQRT(ABS(-4)),1)"), "1e040013411800411400" "1e0100411b00");
+TEST(Compiler, NestedCalls) {
+    EXPECT_EQ(compile(L"ROUND(SQRT(ABS(-4)),1)"),
+              "1e040013411800411400"
+              "1e0100411b00");
     EXPECT_EQ(compile(L"IF(ISNA(A1),0,MAX(A1,B1))"),
-              "24000000c0410200" "1e0000" "24000000c024000001c0420207" "00" "420301" "00");
+              "24000000c0410200"
+              "1e0000"
+              "24000000c024000001c0420207"
+              "00"
+              "420301"
+              "00");
 }
 
-TEST(Compiler, ArgumentSeparators)
-{
+TEST(Compiler, ArgumentSeparators) {
     EXPECT_EQ(compile(L"SUM(1;2)"), compile(L"SUM(1,2)"));
-    EXPECT_EQ(compile(L"SUM(1,2)"), "1e01001e0200420204" "00");
-    EXPECT_EQ(compile(L"SUM ( 1 , 2 )"), "1e01001e0200420204" "00");
+    EXPECT_EQ(compile(L"SUM(1,2)"),
+              "1e01001e0200420204"
+              "00");
+    EXPECT_EQ(compile(L"SUM ( 1 , 2 )"),
+              "1e01001e0200420204"
+              "00");
 }
 
-TEST(Compiler, SumWithOneArgumentIsAnAttribute)
-{
+TEST(Compiler, SumWithOneArgumentIsAnAttribute) {
     EXPECT_EQ(compile(L"SUM(A1:A3)"), "250000020000c000c019100000");
     EXPECT_EQ(compile(L"SUM()"), "42000400");
 }
 
-TEST(Compiler, TodayIsVolatile)
-{
-    EXPECT_EQ(compile(L"TODAY()"), "19010000" "41dd00");
+TEST(Compiler, TodayIsVolatile) {
+    EXPECT_EQ(compile(L"TODAY()"),
+              "19010000"
+              "41dd00");
     // The volatile attribute opens the token array, wherever TODAY stands.
-    EXPECT_EQ(compile(L"1+TODAY()"), "19010000" "1e0100" "41dd00" "03");
-    EXPECT_EQ(compile(L"TODAY()-TODAY()"), "19010000" "41dd00" "41dd00" "04");
+    EXPECT_EQ(compile(L"1+TODAY()"),
+              "19010000"
+              "1e0100"
+              "41dd00"
+              "03");
+    EXPECT_EQ(compile(L"TODAY()-TODAY()"),
+              "19010000"
+              "41dd00"
+              "41dd00"
+              "04");
     EXPECT_EQ(compileFailure(L"TODAY(1)"), "incorrect number of function parameters");
 }
 
-TEST(Compiler, SumProductTakesArrays)
-{
+TEST(Compiler, SumProductTakesArrays) {
     EXPECT_EQ(compile(L"SUMPRODUCT(A1:A3,B1:B3)"), "650000020000c000c0650000020001c001c04202e400");
-    EXPECT_EQ(compile(L"SUMPRODUCT((A1:A3>1)*B1:B3)"),
-              "650000020000c000c01e01000d15650000020001c001c0054201e400");
+    EXPECT_EQ(compile(L"SUMPRODUCT((A1:A3>1)*B1:B3)"), "650000020000c000c01e01000d15650000020001c001c0054201e400");
     // Nested calls keep their own classes.
     EXPECT_EQ(compile(L"SUMPRODUCT(SUM(A1:A3))"), "250000020000c000c0191000004201e400");
 }
 
-TEST(Compiler, OffsetIsReferenceClass)
-{
+TEST(Compiler, OffsetIsReferenceClass) {
     EXPECT_EQ(compile(L"OFFSET(A1,1,1)"), "24000000c01e01001e010022034e00");
     EXPECT_EQ(compile(L"SUM(OFFSET(A1,1,1,2,2))"), "24000000c01e01001e01001e02001e020022054e0019100000");
 }
 
-TEST(Compiler, RangeAndUnionOperators)
-{
-    EXPECT_EQ(compile(L"A1:INDEX(B1:B5,2)"), "24000000c0250000040001c001c01e0200420" "21d0011");
+TEST(Compiler, RangeAndUnionOperators) {
+    EXPECT_EQ(compile(L"A1:INDEX(B1:B5,2)"),
+              "24000000c0250000040001c001c01e0200420"
+              "21d0011");
     EXPECT_EQ(compile(L"SUM((A1,B1))"), "24000000c024000001c0101519100000");
     EXPECT_EQ(compile(L"A1:B2 B1:C3"), "250000010000c001c0250000020001c002c00f");
 }
 
-TEST(Compiler, ArrayConstants)
-{
+TEST(Compiler, ArrayConstants) {
     FakeBook book;
     const ParsedFormula f = MakeFormula(L"SUM({1,2;-3,\"a\"})", book, 0);
-    EXPECT_EQ(hex(f.rgce), "60000000000000001910" "0000");
-    EXPECT_EQ(hex(f.rgcb), "01" "0100" "01000000000000f03f" "010000000000000040" "0100000000000008c0" "0201000161" "00");
+    EXPECT_EQ(hex(f.rgce),
+              "60000000000000001910"
+              "0000");
+    EXPECT_EQ(hex(f.rgcb),
+              "01"
+              "0100"
+              "01000000000000f03f"
+              "010000000000000040"
+              "0100000000000008c0"
+              "0201000161"
+              "00");
 }
 
-TEST(Compiler, UserFunctionsGoThroughNames)
-{
+TEST(Compiler, UserFunctionsGoThroughNames) {
     FakeBook book;
-    EXPECT_EQ(compile(L"_xlfn.IFERROR(A1,0)", book), "230100000024000000c01e0000420" "3ff00");
+    EXPECT_EQ(compile(L"_xlfn.IFERROR(A1,0)", book),
+              "230100000024000000c01e0000420"
+              "3ff00");
     EXPECT_EQ(book.names.at(0).text, L"_xlfn.IFERROR");
     book.allowUserFunctions = false;
     EXPECT_EQ(failure([&] { MakeFormula(L"MYFUNC(1)", book, 0); }), "incorrect token in formula");
 }
 
-TEST(Compiler, Failures)
-{
+TEST(Compiler, Failures) {
     EXPECT_EQ(compileFailure(L"SUM A1"), "error: function name without open parenthesis");
     EXPECT_EQ(compileFailure(L"SUM(1,2"), "error: function parentheses not found");
     EXPECT_EQ(compileFailure(L"SUM((1,2)"), "error: function parentheses not found");
@@ -266,13 +280,11 @@ TEST(Compiler, Failures)
     EXPECT_EQ(compileFailure(L"#BAD!"), "incorrect token in formula");
     EXPECT_EQ(compileFailure(std::wstring(2000, L'(') + L"1" + std::wstring(2000, L')')), "error in formula");
     std::wstring longSum = L"1";
-    for (int i = 0; i < 5000; ++i)
-        longSum += L"+1";
+    for (int i = 0; i < 5000; ++i) longSum += L"+1";
     EXPECT_EQ(compileFailure(longSum), "error in formula");
 }
 
-TEST(Compiler, NothingIsLeftInTheBookWhenCompilingFails)
-{
+TEST(Compiler, NothingIsLeftInTheBookWhenCompilingFails) {
     FakeBook book;
     EXPECT_NE(failure([&] { MakeFormula(L"Sheet2!A1+", book, 0); }), "");
     EXPECT_TRUE(book.xtis.empty());

@@ -33,25 +33,21 @@ constexpr uint16_t SupBook = 0x01AE;
 constexpr uint16_t Array = 0x0221;
 constexpr uint16_t ShrFmla = 0x04BC;
 constexpr uint16_t Bof = 0x0809;
-} // namespace rt
+}  // namespace rt
 
-const wchar_t* const BuiltinNames[] = {
-    L"Consolidate_Area", L"Auto_Open", L"Auto_Close", L"Extract", L"Database", L"Criteria", L"Print_Area",
-    L"Print_Titles", L"Recorder", L"Data_Form", L"Auto_Activate", L"Auto_Deactivate", L"Sheet_Title",
-    L"_FilterDatabase"};
+const wchar_t* const BuiltinNames[] = {L"Consolidate_Area", L"Auto_Open",      L"Auto_Close",    L"Extract",
+                                       L"Database",         L"Criteria",       L"Print_Area",    L"Print_Titles",
+                                       L"Recorder",         L"Data_Form",      L"Auto_Activate", L"Auto_Deactivate",
+                                       L"Sheet_Title",      L"_FilterDatabase"};
 
 // Characters of an XLUnicodeStringNoCch at p (flags byte first); false when short.
-bool readChars(const uint8_t* p, size_t size, size_t cch, std::wstring& out, size_t& used)
-{
-    if (size < 1)
-        return false;
+bool readChars(const uint8_t* p, size_t size, size_t cch, std::wstring& out, size_t& used) {
+    if (size < 1) return false;
     const bool high = p[0] & 1;
     const size_t bytes = cch * (high ? 2 : 1);
-    if (size - 1 < bytes)
-        return false;
+    if (size - 1 < bytes) return false;
     std::u16string u;
-    for (size_t i = 0; i < cch; ++i)
-        u += static_cast<char16_t>(high ? loadU16(p + 1 + 2 * i) : p[1 + i]);
+    for (size_t i = 0; i < cch; ++i) u += static_cast<char16_t>(high ? loadU16(p + 1 + 2 * i) : p[1 + i]);
     out = quire::fromUtf16(u.data(), u.size());
     used = 1 + bytes;
     return true;
@@ -78,32 +74,25 @@ public:
     std::vector<std::pair<std::wstring, int>> names;
 
     wchar_t listSeparator() const override { return L','; }
-    int sheetIndex(const std::wstring& name) const override
-    {
+    int sheetIndex(const std::wstring& name) const override {
         for (size_t i = 0; i < sheets.size(); ++i)
-            if (same(sheets[i], name))
-                return static_cast<int>(i);
+            if (same(sheets[i], name)) return static_cast<int>(i);
         return -1;
     }
-    bool sheetName(int index, std::wstring& name) const override
-    {
-        if (index < 0 || static_cast<size_t>(index) >= sheets.size())
-            return false;
+    bool sheetName(int index, std::wstring& name) const override {
+        if (index < 0 || static_cast<size_t>(index) >= sheets.size()) return false;
         name = sheets[index];
         return true;
     }
-    int externSheetIndex(int first, int last) override
-    {
+    int externSheetIndex(int first, int last) override {
         for (size_t i = 0; i < xtis.size(); ++i)
             if (xtis[i].supbook < supbooks.size() && supbooks[xtis[i].supbook].self && xtis[i].first == first &&
                 xtis[i].last == last)
                 return static_cast<int>(i);
         return -1;  // a reading book does not grow
     }
-    bool externSheet(unsigned index, ExternSheetTarget& target) const override
-    {
-        if (index >= xtis.size() || xtis[index].supbook >= supbooks.size())
-            return false;
+    bool externSheet(unsigned index, ExternSheetTarget& target) const override {
+        if (index >= xtis.size() || xtis[index].supbook >= supbooks.size()) return false;
         const Xti& x = xtis[index];
         const Sup& s = supbooks[x.supbook];
         if (x.first < 0 || x.first == 0xFFFF || x.first == 0xFFFE) {
@@ -126,41 +115,31 @@ public:
         target.lastSheet = s.sheets[x.last];
         return true;
     }
-    unsigned nameIndex(const std::wstring& name, int scope) const override
-    {
+    unsigned nameIndex(const std::wstring& name, int scope) const override {
         for (size_t i = 0; i < names.size(); ++i)
-            if (names[i].second == scope && same(names[i].first, name))
-                return static_cast<unsigned>(i + 1);
+            if (names[i].second == scope && same(names[i].first, name)) return static_cast<unsigned>(i + 1);
         return 0;
     }
-    bool nameText(unsigned index, std::wstring& name, int& scope) const override
-    {
-        if (index == 0 || index > names.size())
-            return false;
+    bool nameText(unsigned index, std::wstring& name, int& scope) const override {
+        if (index == 0 || index > names.size()) return false;
         name = names[index - 1].first;
         scope = names[index - 1].second;
         return true;
     }
-    bool externNameText(unsigned xti, unsigned index, std::wstring& name) const override
-    {
-        if (xti >= xtis.size() || xtis[xti].supbook >= supbooks.size())
-            return false;
+    bool externNameText(unsigned xti, unsigned index, std::wstring& name) const override {
+        if (xti >= xtis.size() || xtis[xti].supbook >= supbooks.size()) return false;
         const Sup& s = supbooks[xtis[xti].supbook];
-        if (s.self || index == 0 || index > s.externNames.size())
-            return false;
+        if (s.self || index == 0 || index > s.externNames.size()) return false;
         name = s.addin ? s.externNames[index - 1] : L"[" + s.name + L"]!" + s.externNames[index - 1];
         return true;
     }
     unsigned userFunctionIndex(const std::wstring& name) override { return nameIndex(name, WorkbookScope); }
 
 private:
-    static bool same(const std::wstring& a, const std::wstring& b)
-    {
-        if (a.size() != b.size())
-            return false;
+    static bool same(const std::wstring& a, const std::wstring& b) {
+        if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (std::towupper(a[i]) != std::towupper(b[i]))
-                return false;
+            if (std::towupper(a[i]) != std::towupper(b[i])) return false;
         return true;
     }
 };
@@ -184,88 +163,80 @@ struct Counts {
     std::vector<std::string> differences;
 };
 
-void readGlobals(const Record& r, CorpusBook& book)
-{
+void readGlobals(const Record& r, CorpusBook& book) {
     const uint8_t* p = r.data;
     const size_t n = r.size;
     switch (r.type) {
-    case rt::BoundSheet: {
-        std::wstring name;
-        size_t used = 0;
-        if (n >= 8 && readChars(p + 7, n - 7, p[6], name, used))
-            book.sheets.push_back(name);
-        else
-            book.sheets.push_back(L"?");
-        break;
-    }
-    case rt::SupBook: {
-        CorpusBook::Sup s;
-        if (n >= 4) {
-            const uint16_t ctab = loadU16(p);
-            const uint16_t cch = loadU16(p + 2);
-            s.self = cch == 0x0401;
-            s.addin = cch == 0x3A01;
-            if (!s.self && !s.addin && cch >= 1 && cch < 0x0100) {
-                size_t used = 0, pos = 4;
-                if (readChars(p + pos, n - pos, cch, s.name, used)) {
-                    pos += used;
-                    for (unsigned i = 0; i < ctab && pos + 2 <= n; ++i) {
-                        std::wstring sheet;
-                        const uint16_t len = loadU16(p + pos);
-                        if (!readChars(p + pos + 2, n - pos - 2, len, sheet, used))
-                            break;
-                        s.sheets.push_back(sheet);
-                        pos += 2 + used;
+        case rt::BoundSheet: {
+            std::wstring name;
+            size_t used = 0;
+            if (n >= 8 && readChars(p + 7, n - 7, p[6], name, used)) book.sheets.push_back(name);
+            else book.sheets.push_back(L"?");
+            break;
+        }
+        case rt::SupBook: {
+            CorpusBook::Sup s;
+            if (n >= 4) {
+                const uint16_t ctab = loadU16(p);
+                const uint16_t cch = loadU16(p + 2);
+                s.self = cch == 0x0401;
+                s.addin = cch == 0x3A01;
+                if (!s.self && !s.addin && cch >= 1 && cch < 0x0100) {
+                    size_t used = 0, pos = 4;
+                    if (readChars(p + pos, n - pos, cch, s.name, used)) {
+                        pos += used;
+                        for (unsigned i = 0; i < ctab && pos + 2 <= n; ++i) {
+                            std::wstring sheet;
+                            const uint16_t len = loadU16(p + pos);
+                            if (!readChars(p + pos + 2, n - pos - 2, len, sheet, used)) break;
+                            s.sheets.push_back(sheet);
+                            pos += 2 + used;
+                        }
                     }
                 }
             }
+            book.supbooks.push_back(s);
+            break;
         }
-        book.supbooks.push_back(s);
-        break;
-    }
-    case rt::ExternName:
-        if (!book.supbooks.empty() && n >= 7) {
-            std::wstring name;
-            size_t used = 0;
-            readChars(p + 7, n - 7, p[6], name, used);
-            book.supbooks.back().externNames.push_back(name);
-        }
-        break;
-    case rt::ExternSheet:
-        if (n >= 2) {
-            const size_t count = loadU16(p);
-            for (size_t i = 0; i < count && 2 + 6 * i + 6 <= n; ++i)
-                book.xtis.push_back({loadU16(p + 2 + 6 * i), loadU16(p + 4 + 6 * i), loadU16(p + 6 + 6 * i)});
-        }
-        break;
-    case rt::Lbl:
-        if (n >= 15) {
-            const uint16_t flags = loadU16(p);
-            const uint8_t cch = p[3];
-            const int itab = loadU16(p + 8);
-            std::wstring name;
-            size_t used = 0;
-            readChars(p + 14, n - 14, cch, name, used);
-            if ((flags & 0x0020) && name.size() == 1 && name[0] < 14)
-                name = BuiltinNames[name[0]];
-            book.names.push_back({name, itab == 0 ? WorkbookScope : itab - 1});
-        }
-        break;
-    default:
-        break;
+        case rt::ExternName:
+            if (!book.supbooks.empty() && n >= 7) {
+                std::wstring name;
+                size_t used = 0;
+                readChars(p + 7, n - 7, p[6], name, used);
+                book.supbooks.back().externNames.push_back(name);
+            }
+            break;
+        case rt::ExternSheet:
+            if (n >= 2) {
+                const size_t count = loadU16(p);
+                for (size_t i = 0; i < count && 2 + 6 * i + 6 <= n; ++i)
+                    book.xtis.push_back({loadU16(p + 2 + 6 * i), loadU16(p + 4 + 6 * i), loadU16(p + 6 + 6 * i)});
+            }
+            break;
+        case rt::Lbl:
+            if (n >= 15) {
+                const uint16_t flags = loadU16(p);
+                const uint8_t cch = p[3];
+                const int itab = loadU16(p + 8);
+                std::wstring name;
+                size_t used = 0;
+                readChars(p + 14, n - 14, cch, name, used);
+                if ((flags & 0x0020) && name.size() == 1 && name[0] < 14) name = BuiltinNames[name[0]];
+                book.names.push_back({name, itab == 0 ? WorkbookScope : itab - 1});
+            }
+            break;
+        default: break;
     }
 }
 
-void checkFile(const std::filesystem::path& path, Counts& counts)
-{
+void checkFile(const std::filesystem::path& path, Counts& counts) {
     CompoundFile file;
     try {
         file.open(path.string());
     } catch (const std::exception&) {
         return;
     }
-    if (file.encrypted())
-        return;
+    if (file.encrypted()) return;
     const std::vector<uint8_t>& stream = file.workbookStream();
     RecordReader reader(stream);
     CorpusBook book;
@@ -280,12 +251,10 @@ void checkFile(const std::filesystem::path& path, Counts& counts)
         while (reader.nextWithContinues(r, scratch)) {
             if (r.type == rt::Bof) {
                 if (depth == 0 && r.size >= 2) {
-                    if (sheet == -1 && loadU16(r.data) != 0x0600)
-                        return;  // not BIFF8
+                    if (sheet == -1 && loadU16(r.data) != 0x0600) return;  // not BIFF8
                     biff8 = true;
                 }
-                if (depth == 0)
-                    ++sheet;
+                if (depth == 0) ++sheet;
                 ++depth;
                 continue;
             }
@@ -299,8 +268,7 @@ void checkFile(const std::filesystem::path& path, Counts& counts)
             }
             if (r.type == rt::Formula && r.size >= 22) {
                 const size_t cce = loadU16(r.data + 20);
-                if (22 + cce > r.size)
-                    continue;
+                if (22 + cce > r.size) continue;
                 FormulaCell c{sheet - 1, loadU16(r.data), loadU16(r.data + 2),
                               std::vector<uint8_t>(r.data + 22, r.data + 22 + cce),
                               std::vector<uint8_t>(r.data + 22 + cce, r.data + r.size)};
@@ -317,8 +285,7 @@ void checkFile(const std::filesystem::path& path, Counts& counts)
     } catch (const std::exception&) {
         // A damaged stream: check what was read before the damage.
     }
-    if (!biff8)
-        return;
+    if (!biff8) return;
     ++counts.files;
     for (const FormulaCell& c : cells) {
         ++counts.formulas;
@@ -342,16 +309,14 @@ void checkFile(const std::filesystem::path& path, Counts& counts)
             ++counts.printed;
         } catch (const std::exception& e) {
             ++counts.printFailures[e.what()];
-            if (counts.differences.size() < 40)
-                counts.differences.push_back(hex(*rgce) + "  ??  " + e.what());
+            if (counts.differences.size() < 40) counts.differences.push_back(hex(*rgce) + "  ??  " + e.what());
             continue;
         }
         try {
             const ParsedFormula again = MakeFormula(text, book, c.sheet);
             ++counts.recompiled;
             const std::wstring second = toInfix(again, book, origin);
-            if (second == text)
-                ++counts.samePrint;
+            if (second == text) ++counts.samePrint;
             else if (counts.differences.size() < 20)
                 counts.differences.push_back(quire::toUtf8(text) + "  =>  " + quire::toUtf8(second));
         } catch (const std::exception& e) {
@@ -362,34 +327,28 @@ void checkFile(const std::filesystem::path& path, Counts& counts)
     }
 }
 
-} // namespace
+}  // namespace
 
-TEST(Corpus, FormulasPrintAndCompileBack)
-{
+TEST(Corpus, FormulasPrintAndCompileBack) {
     const std::filesystem::path corpus = std::filesystem::path(QUIRE_SHARED_DIR) / "corpus";
     std::ifstream manifest(corpus / "MANIFEST.tsv");
-    if (!manifest)
-        GTEST_SKIP() << "no corpus at " << corpus;
+    if (!manifest) GTEST_SKIP() << "no corpus at " << corpus;
     Counts counts;
     std::string line;
     while (std::getline(manifest, line)) {
         const size_t tab = line.find('\t');
-        if (tab == std::string::npos || line.substr(0, tab) != "ok")
-            continue;
+        if (tab == std::string::npos || line.substr(0, tab) != "ok") continue;
         const std::string file = line.substr(tab + 1);
-        if (file.size() < 4 || file.substr(file.size() - 4) != ".xls")
-            continue;
+        if (file.size() < 4 || file.substr(file.size() - 4) != ".xls") continue;
         checkFile(corpus / file, counts);
     }
-    std::cout << "BIFF8 files: " << counts.files << ", formulas: " << counts.formulas
-              << ", printed: " << counts.printed << ", compiled back: " << counts.recompiled
-              << ", printed the same again: " << counts.samePrint << "\n";
+    std::cout << "BIFF8 files: " << counts.files << ", formulas: " << counts.formulas << ", printed: " << counts.printed
+              << ", compiled back: " << counts.recompiled << ", printed the same again: " << counts.samePrint << "\n";
     for (const auto& [message, n] : counts.printFailures)
         std::cout << "  print failure x" << n << ": " << message << "\n";
     for (const auto& [message, n] : counts.compileFailures)
         std::cout << "  compile failure x" << n << ": " << message << "\n";
-    for (const auto& d : counts.differences)
-        std::cout << "  " << d << "\n";
+    for (const auto& d : counts.differences) std::cout << "  " << d << "\n";
     RecordProperty("formulas", static_cast<int>(counts.formulas));
     RecordProperty("printed", static_cast<int>(counts.printed));
     RecordProperty("samePrint", static_cast<int>(counts.samePrint));

@@ -27,7 +27,7 @@ public:
     wchar_t separator = L',';
     std::vector<std::wstring> sheets;
     std::vector<Xti> xtis;
-    std::vector<Name> names;            // index + 1 is the name index
+    std::vector<Name> names;                // index + 1 is the name index
     std::vector<std::wstring> externNames;  // for ptgNameX on xti 'externNameXti'
     unsigned externNameXti = 0xFFFF;
     bool allowUserFunctions = true;
@@ -45,4 +45,4 @@ public:
     unsigned userFunctionIndex(const std::wstring& name) override;
 };
 
-} // namespace quire::xls::test
+}  // namespace quire::xls::test

@@ -16,23 +16,20 @@ using namespace quire::xls::test;
 
 namespace {
 
-std::string written(const FormulaValue& v)
-{
+std::string written(const FormulaValue& v) {
     std::vector<uint8_t> bytes(FormulaValueSize);
     writeFormulaValue(v, bytes.data());
     return hex(bytes);
 }
 
-FormulaValue read(const std::string& h)
-{
+FormulaValue read(const std::string& h) {
     const auto bytes = unhex(h);
     return readFormulaValue(bytes.data());
 }
 
-} // namespace
+}  // namespace
 
-TEST(FormulaValue, Layout)
-{
+TEST(FormulaValue, Layout) {
     EXPECT_EQ(written(FormulaValue::ofNumber(1.5)), "000000000000f83f");
     EXPECT_EQ(written(FormulaValue::ofString()), "000000000000ffff");
     EXPECT_EQ(written(FormulaValue::ofBoolean(true)), "010001000000ffff");
@@ -40,8 +37,7 @@ TEST(FormulaValue, Layout)
     EXPECT_EQ(written(FormulaValue::ofBlank()), "030000000000ffff");
 }
 
-TEST(FormulaValue, ReadsEveryKind)
-{
+TEST(FormulaValue, ReadsEveryKind) {
     EXPECT_EQ(read("000000000000f83f").kind, FormulaValue::Number);
     EXPECT_EQ(read("000000000000f83f").number, 1.5);
     EXPECT_EQ(read("000000000000ffff").kind, FormulaValue::String);
@@ -54,8 +50,7 @@ TEST(FormulaValue, ReadsEveryKind)
     EXPECT_EQ(failure([] { read("090000000000ffff"); }), "FormulaBlock: file is corrupt");
 }
 
-TEST(FormulaValue, NotANumberIsWrittenAsAnError)
-{
+TEST(FormulaValue, NotANumberIsWrittenAsAnError) {
     // A NaN could carry 0xFFFF in its last bytes and read back as a string.
     const FormulaValue v = read(written(FormulaValue::ofNumber(-std::numeric_limits<double>::quiet_NaN())));
     EXPECT_EQ(v.kind, FormulaValue::Error);
@@ -63,8 +58,7 @@ TEST(FormulaValue, NotANumberIsWrittenAsAnError)
     EXPECT_EQ(read(written(FormulaValue::ofNumber(-0.0))).kind, FormulaValue::Number);
 }
 
-TEST(ParsedFormulaLayout, CellParsedFormula)
-{
+TEST(ParsedFormulaLayout, CellParsedFormula) {
     ParsedFormula f;
     f.rgce = {0x1E, 0x01, 0x00};
     f.rgcb = {0xAA};
@@ -78,14 +72,15 @@ TEST(ParsedFormulaLayout, CellParsedFormula)
               "error in formula");
 }
 
-TEST(TokenQuestions, Volatility)
-{
+TEST(TokenQuestions, Volatility) {
     auto isVol = [](const std::string& h) {
         const auto b = unhex(h);
         return isVolatile(b.data(), b.size());
     };
-    EXPECT_TRUE(isVol("19010000" "41dd00"));
-    EXPECT_TRUE(isVol("42004a00"));                      // NOW()
+    EXPECT_TRUE(
+        isVol("19010000"
+              "41dd00"));
+    EXPECT_TRUE(isVol("42004a00"));                        // NOW()
     EXPECT_TRUE(isVol("24000000c01e01001e010022034e00"));  // OFFSET
     EXPECT_FALSE(isVol("1e01001e02001e03000503"));
     EXPECT_FALSE(isVol("250000020000c000c019100000"));
@@ -93,8 +88,7 @@ TEST(TokenQuestions, Volatility)
     EXPECT_FALSE(isVol(""));
 }
 
-TEST(TokenQuestions, SharedFormulaAnchor)
-{
+TEST(TokenQuestions, SharedFormulaAnchor) {
     const auto b = unhex("0104000200");
     uint16_t row = 0, col = 0;
     ASSERT_TRUE(sharedFormulaAnchor(b.data(), b.size(), row, col));
@@ -104,8 +98,7 @@ TEST(TokenQuestions, SharedFormulaAnchor)
     EXPECT_FALSE(sharedFormulaAnchor(other.data(), other.size(), row, col));
 }
 
-TEST(TokenQuestions, PtgSizes)
-{
+TEST(TokenQuestions, PtgSizes) {
     const auto b = unhex("170201e900e000");
     EXPECT_EQ(ptgSize(b.data(), b.size()), 7u);
     EXPECT_EQ(ptgSize(b.data(), 6), 0u);

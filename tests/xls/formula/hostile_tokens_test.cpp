@@ -17,8 +17,7 @@ using namespace quire::xls::test;
 
 namespace {
 
-FakeBook hostileBook()
-{
+FakeBook hostileBook() {
     FakeBook book;
     book.addName(L"Rate");
     book.externSheetIndex(1, 1);
@@ -29,8 +28,7 @@ FakeBook hostileBook()
 }
 
 // Prints from exactly-sized heap copies so that any overread is caught.
-void printExactly(const std::vector<uint8_t>& rgce, const std::vector<uint8_t>& rgcb, const FakeBook& book)
-{
+void printExactly(const std::vector<uint8_t>& rgce, const std::vector<uint8_t>& rgcb, const FakeBook& book) {
     std::unique_ptr<uint8_t[]> ce(new uint8_t[rgce.size() + 1]);
     std::unique_ptr<uint8_t[]> cb(new uint8_t[rgcb.size() + 1]);
     std::copy(rgce.begin(), rgce.end(), ce.get());
@@ -48,25 +46,21 @@ void printExactly(const std::vector<uint8_t>& rgce, const std::vector<uint8_t>& 
     sharedFormulaAnchor(ce.get(), rgce.size(), row, col);
 }
 
-} // namespace
+}  // namespace
 
-TEST(HostileTokens, RandomBytes)
-{
+TEST(HostileTokens, RandomBytes) {
     const FakeBook book = hostileBook();
     std::mt19937 random(12345);
     for (int round = 0; round < 20000; ++round) {
         std::vector<uint8_t> rgce(random() % 40);
-        for (auto& b : rgce)
-            b = static_cast<uint8_t>(random());
+        for (auto& b : rgce) b = static_cast<uint8_t>(random());
         std::vector<uint8_t> rgcb(random() % 24);
-        for (auto& b : rgcb)
-            b = static_cast<uint8_t>(random());
+        for (auto& b : rgcb) b = static_cast<uint8_t>(random());
         printExactly(rgce, rgcb, book);
     }
 }
 
-TEST(HostileTokens, RandomTokensFromValidIds)
-{
+TEST(HostileTokens, RandomTokensFromValidIds) {
     // Plausible ids with random payloads reach deeper into the printer.
     const uint8_t ids[] = {0x03, 0x04, 0x05, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x19,
                            0x1C, 0x1D, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x29, 0x2C,
@@ -83,14 +77,12 @@ TEST(HostileTokens, RandomTokensFromValidIds)
                 rgce.push_back(static_cast<uint8_t>(random() % 4 == 0 ? random() : random() % 3));
         }
         std::vector<uint8_t> rgcb(random() % 32);
-        for (auto& b : rgcb)
-            b = static_cast<uint8_t>(random() % 3 == 0 ? random() : random() % 5);
+        for (auto& b : rgcb) b = static_cast<uint8_t>(random() % 3 == 0 ? random() : random() % 5);
         printExactly(rgce, rgcb, book);
     }
 }
 
-TEST(HostileTokens, EveryTruncationOfValidFormulas)
-{
+TEST(HostileTokens, EveryTruncationOfValidFormulas) {
     FakeBook book = hostileBook();
     const wchar_t* texts[] = {L"SUM({1,2;-3,\"abc\"})+Sheet2!A1:B3*IF(A1,,\"x\")", L"Rate&CHOOSE(2,1,2,3)",
                               L"TODAY()-SUMPRODUCT(A1:A3,B1:B3)", L"_xlfn.IFERROR(1/0,\"e\")"};
@@ -103,8 +95,7 @@ TEST(HostileTokens, EveryTruncationOfValidFormulas)
     }
 }
 
-TEST(HostileTokens, LongChainsStayBounded)
-{
+TEST(HostileTokens, LongChainsStayBounded) {
     const FakeBook book = hostileBook();
     // One operand wrapped 65000 times: fails once the text is too long.
     std::vector<uint8_t> rgce = {0x1E, 0x01, 0x00};

@@ -9,8 +9,7 @@
 
 namespace quire::xls::test {
 
-inline std::string hex(const std::vector<uint8_t>& bytes)
-{
+inline std::string hex(const std::vector<uint8_t>& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
     for (uint8_t b : bytes) {
@@ -20,8 +19,7 @@ inline std::string hex(const std::vector<uint8_t>& bytes)
     return out;
 }
 
-inline std::vector<uint8_t> unhex(const std::string& text)
-{
+inline std::vector<uint8_t> unhex(const std::string& text) {
     std::vector<uint8_t> out;
     for (size_t i = 0; i + 1 < text.size(); i += 2)
         out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
@@ -30,8 +28,7 @@ inline std::vector<uint8_t> unhex(const std::string& text)
 
 // The message of the qrerror that 'f' throws; empty when it throws none.
 template <class F>
-std::string failure(F&& f)
-{
+std::string failure(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -40,4 +37,4 @@ std::string failure(F&& f)
     return {};
 }
 
-} // namespace quire::xls::test
+}  // namespace quire::xls::test

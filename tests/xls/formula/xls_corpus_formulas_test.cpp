@@ -75,7 +75,7 @@ TEST(XlsCorpusFormulas, MalformedTokensFailTheReadWithAMessage) {
     const std::string header("\x06\x00", 2);
     size_t at = bytes.find(header);
     while (at != std::string::npos && !(static_cast<uint8_t>(bytes[at + 4]) == 0 && bytes[at + 5] == 0 &&
-                                         static_cast<uint8_t>(bytes[at + 6]) == 0 && bytes[at + 7] == 0))
+                                        static_cast<uint8_t>(bytes[at + 6]) == 0 && bytes[at + 7] == 0))
         at = bytes.find(header, at + 1);
     ASSERT_NE(at, std::string::npos);
     for (uint8_t cce : {0x02, 0x30, 0xFF}) {

@@ -100,7 +100,8 @@ TEST(XlsFormulaResults, GnumericRecalculatesThemToTheTypedResults) {
     std::string dir = makeTempDir("quire-formulas-");
     std::string path = saveFormulaBook(dir);
     std::string output;
-    ASSERT_EQ(runCommand("timeout 120 ssconvert --recalc " + shellQuote(path) + " " + shellQuote(dir + "/g.csv"), &output), 0)
+    ASSERT_EQ(
+        runCommand("timeout 120 ssconvert --recalc " + shellQuote(path) + " " + shellQuote(dir + "/g.csv"), &output), 0)
         << output;
     expectResults(columnC(readFile(dir + "/g.csv")), "Gnumeric");
 }

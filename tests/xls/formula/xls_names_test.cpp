@@ -92,9 +92,9 @@ TEST(XlsNames, NamesFollowTheirSheetsThroughInsertMoveAndDelete) {
     ISheet* c = book->addSheet(L"C", nullptr);
     c->setPrintArea(1, 2, 1, 2);
     a->writeFormula(0, 0, L"SUM(B!A1:A3)+C!B2", nullptr);
-    book->insertSheet(0, L"New", nullptr);   // New A B C
-    ASSERT_TRUE(book->moveSheet(3, 1));      // New C A B
-    ASSERT_TRUE(book->delSheet(0));          // C A B
+    book->insertSheet(0, L"New", nullptr);  // New A B C
+    ASSERT_TRUE(book->moveSheet(3, 1));     // New C A B
+    ASSERT_TRUE(book->delSheet(0));         // C A B
     BookPtr loaded = reload(*book);
     ISheet* onB = loaded->getSheet(2);
     EXPECT_EQ(std::wstring(onB->name()), L"B");
@@ -104,7 +104,8 @@ TEST(XlsNames, NamesFollowTheirSheetsThroughInsertMoveAndDelete) {
     EXPECT_EQ(onB->namedRangeSize(), 1);
     EXPECT_EQ(loaded->getSheet(1)->namedRangeSize(), 0);
     EXPECT_EQ(printAreaOf(loaded->getSheet(0)).rowFirst, 1);
-    EXPECT_EQ(std::wstring(loaded->getSheet(1)->readFormula(0, 0, nullptr)), L"SUM(B!A1:A3)+'C'!B2");  // a name that reads as a column is quoted
+    EXPECT_EQ(std::wstring(loaded->getSheet(1)->readFormula(0, 0, nullptr)),
+              L"SUM(B!A1:A3)+'C'!B2");  // a name that reads as a column is quoted
     // Deleting a sheet turns references to it into #REF!.
     ASSERT_TRUE(loaded->delSheet(0));
     EXPECT_EQ(std::wstring(loaded->getSheet(0)->readFormula(0, 0, nullptr)), L"SUM(B!A1:A3)+#REF!");
@@ -144,7 +145,8 @@ TEST(XlsNames, OtherProgramsSeeTheNamesAndPrintAreas) {
     if (havePythonModule("xlrd")) {
         writeFile(dir + "/names.py", kXlrdNames);
         std::string output;
-        ASSERT_EQ(runCommand(systemPython() + " " + shellQuote(dir + "/names.py") + " " + shellQuote(path), &output), 0) << output;
+        ASSERT_EQ(runCommand(systemPython() + " " + shellQuote(dir + "/names.py") + " " + shellQuote(path), &output), 0)
+            << output;
         EXPECT_NE(output.find("Values -1 1 0 4 1 2"), std::string::npos) << output;
         EXPECT_NE(output.find("Print_Area 1 1 0 4 0 2"), std::string::npos) << output;
     }
@@ -160,7 +162,9 @@ TEST(XlsNames, OtherProgramsSeeTheNamesAndPrintAreas) {
     }
     if (haveProgram("ssconvert")) {
         std::string output;
-        ASSERT_EQ(runCommand("timeout 120 ssconvert --recalc " + shellQuote(path) + " " + shellQuote(dir + "/g.csv"), &output), 0);
+        ASSERT_EQ(runCommand("timeout 120 ssconvert --recalc " + shellQuote(path) + " " + shellQuote(dir + "/g.csv"),
+                             &output),
+                  0);
         EXPECT_EQ(readFile(dir + "/g.csv").substr(0, 2), "10");
     }
 }

@@ -24,13 +24,45 @@ namespace {
 // Formulas whose encoding has one right answer; xlwt and we differ on
 // attributes (IF jumps, volatility) only, which are dropped before comparing.
 const char* const Formulas[] = {
-    "1+2*3",        "(1+2)*3",          "1-2-3",           "-2^2",           "A1*-B1",           "50%",
-    "70000+1.5",    "0.1*65535",        "A1&B1",           "A1<>B1",         "A1>=$B$2",         "A1<=B$2",
-    "$A1>B1",       "A1<B1",            "A1=B1",           "A1/B1",          "ROUND(A1,2)",      "MID(A1,2,3)",
-    "IF(A1>0,1,2)", "MAX(A1:B3,C1)",    "MIN(A1:B3)+1",    "AVERAGE(A1:A9)", "COUNTIF(A1:A9,1)", "DATE(2024,1,31)",
-    "ABS(A1)",      "SQRT(ABS(-4))",    "SUM(A1)",         "SUM(A1:A3)",     "SUM(A1,B2,3)",     "TODAY()",
-    "NOW()+1",      "SUMPRODUCT(A1:A3,B1:B3)",             "Sheet2!A1+Sheet3!B2:C4",             "Sheet2!$A$1*2",
-    "SUM(Sheet3!A1:B2)", "TRUE",        "FALSE<>TRUE",     "IV65536+A1",     "VLOOKUP(A1,$D$1:$E$9,2,FALSE)",
+    "1+2*3",
+    "(1+2)*3",
+    "1-2-3",
+    "-2^2",
+    "A1*-B1",
+    "50%",
+    "70000+1.5",
+    "0.1*65535",
+    "A1&B1",
+    "A1<>B1",
+    "A1>=$B$2",
+    "A1<=B$2",
+    "$A1>B1",
+    "A1<B1",
+    "A1=B1",
+    "A1/B1",
+    "ROUND(A1,2)",
+    "MID(A1,2,3)",
+    "IF(A1>0,1,2)",
+    "MAX(A1:B3,C1)",
+    "MIN(A1:B3)+1",
+    "AVERAGE(A1:A9)",
+    "COUNTIF(A1:A9,1)",
+    "DATE(2024,1,31)",
+    "ABS(A1)",
+    "SQRT(ABS(-4))",
+    "SUM(A1)",
+    "SUM(A1:A3)",
+    "SUM(A1,B2,3)",
+    "TODAY()",
+    "NOW()+1",
+    "SUMPRODUCT(A1:A3,B1:B3)",
+    "Sheet2!A1+Sheet3!B2:C4",
+    "Sheet2!$A$1*2",
+    "SUM(Sheet3!A1:B2)",
+    "TRUE",
+    "FALSE<>TRUE",
+    "IV65536+A1",
+    "VLOOKUP(A1,$D$1:$E$9,2,FALSE)",
 };
 
 struct Token {
@@ -41,8 +73,7 @@ struct Token {
 // base id (the class of a plain reference argument is a matter of choice)
 // and 3-D references carrying their sheet range instead of the XTI index.
 std::vector<std::string> normalize(const std::vector<uint8_t>& rgce,
-                                   const std::map<unsigned, std::pair<int, int>>& xti)
-{
+                                   const std::map<unsigned, std::pair<int, int>>& xti) {
     std::vector<std::string> out;
     size_t pos = 0;
     while (pos < rgce.size()) {
@@ -53,14 +84,12 @@ std::vector<std::string> normalize(const std::vector<uint8_t>& rgce,
         }
         std::vector<uint8_t> t(rgce.begin() + pos, rgce.begin() + pos + n);
         pos += n;
-        if (t[0] == ptg::Attr && t[1] != ptg::AttrSum)
-            continue;
+        if (t[0] == ptg::Attr && t[1] != ptg::AttrSum) continue;
         if (t[0] >= 0x20 && t[0] < 0x80) {
             const uint8_t base = ptg::baseId(t[0]);
             // The class of a plain reference argument and of a call's result is a
             // matter of choice (xlwt gives IF reference class, for one).
-            if (base == ptg::Ref || base == ptg::Ref3d || base == ptg::Func || base == ptg::FuncVar)
-                t[0] = base;
+            if (base == ptg::Ref || base == ptg::Ref3d || base == ptg::Func || base == ptg::FuncVar) t[0] = base;
             if (base == ptg::Ref3d || base == ptg::Area3d) {
                 const auto it = xti.find(loadU16(t.data() + 1));
                 const std::pair<int, int> sheets = it == xti.end() ? std::make_pair(-1, -1) : it->second;
@@ -73,18 +102,15 @@ std::vector<std::string> normalize(const std::vector<uint8_t>& rgce,
     return out;
 }
 
-std::string joined(const std::vector<std::string>& parts)
-{
+std::string joined(const std::vector<std::string>& parts) {
     std::string s;
-    for (const auto& p : parts)
-        s += p + " ";
+    for (const auto& p : parts) s += p + " ";
     return s;
 }
 
-} // namespace
+}  // namespace
 
-TEST(XlwtAgreement, TokenBytesMatchWhereTheyMust)
-{
+TEST(XlwtAgreement, TokenBytesMatchWhereTheyMust) {
     const std::string script = std::string(QUIRE_FORMULA_TEST_DIR) + "/xlwt_tokens.py";
     if (std::system("/usr/bin/python3 -c 'import xlwt, xlrd' >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3-xlwt / python3-xlrd are not installed";
@@ -92,8 +118,7 @@ TEST(XlwtAgreement, TokenBytesMatchWhereTheyMust)
     const std::string output = std::string(QUIRE_TEST_BINARY_DIR) + "/xlwt_tokens.txt";
     {
         std::ofstream in(input);
-        for (const char* f : Formulas)
-            in << f << "\n";
+        for (const char* f : Formulas) in << f << "\n";
     }
     const std::string command = "/usr/bin/python3 " + script + " < " + input + " > " + output;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

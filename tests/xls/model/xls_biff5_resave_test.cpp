@@ -41,13 +41,13 @@ std::string biff5Workbook() {
     add(0x005C, writeAccess);
     add(0x0042, {0xE4, 0x04});  // CodePage 1252
     add(0x003D, {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x20, 0x38, 0x00, 0, 0, 0, 0, 1, 0, 0x58, 0x02});
-    const std::vector<uint8_t> font = std::vector<uint8_t>{0xC8, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x90, 0x01,
-                                                           0x00, 0x00, 0x00, 0x00, 0x00, 0x00} +
-                                      byteString8("Arial");
+    const std::vector<uint8_t> font =
+        std::vector<uint8_t>{0xC8, 0x00, 0x00, 0x00, 0xFF, 0x7F, 0x90, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00} +
+        byteString8("Arial");
     for (int i = 0; i < 4; ++i) add(0x0031, font);
     for (int i = 0; i < 16; ++i)
-        add(0x00E0, {0x00, 0x00, 0x00, 0x00, static_cast<uint8_t>(i == 15 ? 0x01 : 0xF5), 0xFF, 0x20, 0x00,
-                     0xC0, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+        add(0x00E0, {0x00, 0x00, 0x00, 0x00, static_cast<uint8_t>(i == 15 ? 0x01 : 0xF5), 0xFF, 0x20, 0x00, 0xC0, 0x20,
+                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     add(0x0085, std::vector<uint8_t>{0, 0, 0, 0, 0x00, 0x00} + byteString8("Old"));
     add(0x000A, {});
     add(0x0809, {0x00, 0x05, 0x10, 0x00, 0x9A, 0x20, 0xCD, 0x07});
@@ -100,14 +100,16 @@ TEST(Biff5Workbook, LoadsAndIsSavedAsBiff8) {
     const std::string dir = makeTempDir("quire-biff5-");
     writeFile(dir + "/original.xls", original);
     writeFile(dir + "/saved.xls", saved);
-    for (const auto& [file, version] : {std::pair<const char*, const char*>{"original.xls", "70"}, {"saved.xls", "80"}}) {
+    for (const auto& [file, version] :
+         {std::pair<const char*, const char*>{"original.xls", "70"}, {"saved.xls", "80"}}) {
         std::string out;
         const std::string script =
             "import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); s = b.sheet_by_index(0); "
             "print(b.biff_version, b.user_name, s.name, ascii(s.cell_value(0, 0)), s.cell_value(1, 0))";
-        ASSERT_EQ(runCommand(systemPython() + " -c " + shellQuote(script) + " " + shellQuote(dir + "/" + file) + " 2>&1",
-                             &out),
-                  0)
+        ASSERT_EQ(
+            runCommand(systemPython() + " -c " + shellQuote(script) + " " + shellQuote(dir + "/" + file) + " 2>&1",
+                       &out),
+            0)
             << file << ": " << out;
         const std::string user = std::string(file) == "saved.xls" ? "quire" : "Excel 95 user";
         EXPECT_EQ(out, std::string(version) + " " + user + " Old 'caf\\xe9 1995' 42.0\n") << file;

@@ -102,7 +102,8 @@ TEST_F(XlsWrittenFile, XlrdReadsTheValuesFormatsAndStyles) {
         "text 5 '<&> \"quoted\" \\'single\\''",
         "count 3010 string number 2999",
     };
-    for (const std::string& line : expected) EXPECT_NE(output.find(line), std::string::npos) << "missing: " << line << "\n" << output;
+    for (const std::string& line : expected)
+        EXPECT_NE(output.find(line), std::string::npos) << "missing: " << line << "\n" << output;
 }
 
 const std::vector<double> kFirstLine = {42, -0.1, 1e300, 123456789.125};

@@ -68,8 +68,7 @@ TEST_P(XlsCorpus, LoadsLikeAnotherReaderAndSurvivesARoundTrip) {
     std::string expectedText;
     try {
         expectedText = readFile(cellsPath);
-    } catch (...) {
-    }
+    } catch (...) {}
     if (file.ok && !expectedText.empty()) {
         auto differences = compareDumps(parseCellDump(expectedText), ours);
         for (const auto& d : differences) ADD_FAILURE() << d;

@@ -26,19 +26,66 @@ using BookPtr = quire::test::Released<IBook>;
 
 // Record types as the file format numbers them.
 enum : uint16_t {
-    Formula = 0x0006, CalcCount = 0x000C, CalcMode = 0x000D, CalcPrecision = 0x000E, CalcRefMode = 0x000F,
-    CalcDelta = 0x0010, CalcIter = 0x0011, Protect = 0x0012, Password = 0x0013, Header = 0x0014,
-    Footer = 0x0015, WinProtect = 0x0019, HorizontalPageBreaks = 0x001B, Date1904 = 0x0022,
-    LeftMargin = 0x0026, RightMargin = 0x0027, TopMargin = 0x0028, BottomMargin = 0x0029,
-    PrintRowCol = 0x002A, PrintGrid = 0x002B, Window1 = 0x003D, Backup = 0x0040, Pane = 0x0041,
-    CodePage = 0x0042, DefColWidth = 0x0055, Uncalced = 0x005E, CalcSaveRecalc = 0x005F,
-    Guts = 0x0080, WsBool = 0x0081, GridSet = 0x0082, HCenter = 0x0083, VCenter = 0x0084,
-    Country = 0x008C, HideObj = 0x008D, BuiltInFnGroupCount = 0x009C, Scl = 0x00A0, Setup = 0x00A1,
-    MulRk = 0x00BD, MulBlank = 0x00BE, Mms = 0x00C1, BookBool = 0x00DA, InterfaceHdr = 0x00E1,
-    InterfaceEnd = 0x00E2, LabelSst = 0x00FD, UsesElfs = 0x0160, Dsf = 0x0161, Prot4Rev = 0x01AF,
-    RefreshAll = 0x01B7, Prot4RevPass = 0x01BC, RecalcId = 0x01C1, Dimensions = 0x0200,
-    Blank = 0x0201, Number = 0x0203, Label = 0x0204, BoolErr = 0x0205, Row = 0x0208,
-    DefaultRowHeight = 0x0225, Window2 = 0x023E, Rk = 0x027E, SheetExt = 0x0862,
+    Formula = 0x0006,
+    CalcCount = 0x000C,
+    CalcMode = 0x000D,
+    CalcPrecision = 0x000E,
+    CalcRefMode = 0x000F,
+    CalcDelta = 0x0010,
+    CalcIter = 0x0011,
+    Protect = 0x0012,
+    Password = 0x0013,
+    Header = 0x0014,
+    Footer = 0x0015,
+    WinProtect = 0x0019,
+    HorizontalPageBreaks = 0x001B,
+    Date1904 = 0x0022,
+    LeftMargin = 0x0026,
+    RightMargin = 0x0027,
+    TopMargin = 0x0028,
+    BottomMargin = 0x0029,
+    PrintRowCol = 0x002A,
+    PrintGrid = 0x002B,
+    Window1 = 0x003D,
+    Backup = 0x0040,
+    Pane = 0x0041,
+    CodePage = 0x0042,
+    DefColWidth = 0x0055,
+    Uncalced = 0x005E,
+    CalcSaveRecalc = 0x005F,
+    Guts = 0x0080,
+    WsBool = 0x0081,
+    GridSet = 0x0082,
+    HCenter = 0x0083,
+    VCenter = 0x0084,
+    Country = 0x008C,
+    HideObj = 0x008D,
+    BuiltInFnGroupCount = 0x009C,
+    Scl = 0x00A0,
+    Setup = 0x00A1,
+    MulRk = 0x00BD,
+    MulBlank = 0x00BE,
+    Mms = 0x00C1,
+    BookBool = 0x00DA,
+    InterfaceHdr = 0x00E1,
+    InterfaceEnd = 0x00E2,
+    LabelSst = 0x00FD,
+    UsesElfs = 0x0160,
+    Dsf = 0x0161,
+    Prot4Rev = 0x01AF,
+    RefreshAll = 0x01B7,
+    Prot4RevPass = 0x01BC,
+    RecalcId = 0x01C1,
+    Dimensions = 0x0200,
+    Blank = 0x0201,
+    Number = 0x0203,
+    Label = 0x0204,
+    BoolErr = 0x0205,
+    Row = 0x0208,
+    DefaultRowHeight = 0x0225,
+    Window2 = 0x023E,
+    Rk = 0x027E,
+    SheetExt = 0x0862,
 };
 constexpr int kGlobals = 0, kFirstSheet = 1;
 
@@ -106,14 +153,14 @@ std::string settingsSeen(IBook& book) {
     s->getTopLeftView(&top, &left);
     out << " grid " << s->displayGridlines() << " printGrid " << s->printGridlines() << " zoom " << s->zoom()
         << " printZoom " << s->printZoom() << " fit " << fit << " " << fitW << " " << fitH << " landscape "
-        << s->landscape() << " paper " << s->paper() << " header " << utf8(s->header()) << " "
-        << s->headerMargin() << " footer " << utf8(s->footer()) << " " << s->footerMargin() << " centre "
-        << s->hCenter() << s->vCenter() << " margins " << s->marginLeft() << " " << s->marginRight() << " "
-        << s->marginTop() << " " << s->marginBottom() << " rowCol " << s->printRowCol() << " protect "
-        << s->protect() << " split " << split << " " << splitRow << " " << splitCol << " view " << top << " "
-        << left << " breaks " << s->getHorPageBreakSize() << " " << s->getHorPageBreak(0) << " summary "
-        << s->groupSummaryBelow() << s->groupSummaryRight() << " rtl " << s->rightToLeft() << " width "
-        << s->colWidth(5) << " height " << s->rowHeight(5);
+        << s->landscape() << " paper " << s->paper() << " header " << utf8(s->header()) << " " << s->headerMargin()
+        << " footer " << utf8(s->footer()) << " " << s->footerMargin() << " centre " << s->hCenter() << s->vCenter()
+        << " margins " << s->marginLeft() << " " << s->marginRight() << " " << s->marginTop() << " "
+        << s->marginBottom() << " rowCol " << s->printRowCol() << " protect " << s->protect() << " split " << split
+        << " " << splitRow << " " << splitCol << " view " << top << " " << left << " breaks "
+        << s->getHorPageBreakSize() << " " << s->getHorPageBreak(0) << " summary " << s->groupSummaryBelow()
+        << s->groupSummaryRight() << " rtl " << s->rightToLeft() << " width " << s->colWidth(5) << " height "
+        << s->rowHeight(5);
     return out.str();
 }
 
@@ -199,7 +246,7 @@ struct OddSizeCase {
     const char* name;
     uint16_t type;
     int substream;
-    int sizeChange;  // bytes added (of a pattern) or, when negative, cut off
+    int sizeChange;           // bytes added (of a pattern) or, when negative, cut off
     bool xlrdReadsIt = true;  // xlrd refuses a few sizes on its own account
 };
 
@@ -313,8 +360,7 @@ const OddSizeCase kOddSizes[] = {
     {"CodePageLonger", CodePage, kGlobals, 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Records, OddSizedSettingsRecord, ::testing::ValuesIn(kOddSizes),
-                         caseName<OddSizeCase>);
+INSTANTIATE_TEST_SUITE_P(Records, OddSizedSettingsRecord, ::testing::ValuesIn(kOddSizes), caseName<OddSizeCase>);
 
 // Once an operation changes the setting, the record is written in its own layout again.
 struct ChangedSettingCase {
@@ -322,9 +368,9 @@ struct ChangedSettingCase {
     uint16_t type;
     int substream;
     int sizeChange;
-    size_t ownSize;                         // the layout's size
+    size_t ownSize;  // the layout's size
     std::function<void(IBook&)> change;
-    std::function<bool(IBook&)> changed;    // seen after a reload
+    std::function<bool(IBook&)> changed;  // seen after a reload
 };
 
 void PrintTo(const ChangedSettingCase& c, std::ostream* out) { *out << c.name; }
@@ -367,8 +413,7 @@ const ChangedSettingCase kChanges[] = {
      [](IBook& b) { return firstSheet(b).zoom() == 80; }},
     {"Window2", Window2, kFirstSheet, -8, 18, [](IBook& b) { firstSheet(b).setDisplayGridlines(true); },
      [](IBook& b) { return firstSheet(b).displayGridlines(); }},
-    {"UnreadableHeader", Header, kFirstSheet, -4, 9,
-     [](IBook& b) { firstSheet(b).setHeader(L"new", 0.4); },
+    {"UnreadableHeader", Header, kFirstSheet, -4, 9, [](IBook& b) { firstSheet(b).setHeader(L"new", 0.4); },
      [](IBook& b) { return utf8(firstSheet(b).header()) == "new"; }},
     {"Window1", Window1, kGlobals, 2, 18, [](IBook& b) { b.setActiveSheet(1); },
      [](IBook& b) { return b.activeSheet() == 1; }},
@@ -376,8 +421,7 @@ const ChangedSettingCase kChanges[] = {
      [](IBook& b) { return b.isDate1904(); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Records, OddSizedSettingChanged, ::testing::ValuesIn(kChanges),
-                         caseName<ChangedSettingCase>);
+INSTANTIATE_TEST_SUITE_P(Records, OddSizedSettingChanged, ::testing::ValuesIn(kChanges), caseName<ChangedSettingCase>);
 
 // ---------------------------------------------------------------------------------------------
 // Cell records longer than their fields
@@ -389,17 +433,17 @@ std::vector<uint8_t> bytes(std::initializer_list<int> values) {
 }
 
 // Records our writer never makes, put in after the cells of the first sheet.
-const std::vector<uint8_t> kLabel = bytes({6, 0, 0, 0, 15, 0, 3, 0, 0, 'a', 'b', 'c'});   // row 6: "abc"
-const std::vector<uint8_t> kMulRk = bytes({5, 0, 2, 0, 15, 0, 0x0E, 0, 0, 0,               // row 5, cols 2-3: 3, 4
+const std::vector<uint8_t> kLabel = bytes({6, 0, 0, 0, 15, 0, 3, 0, 0, 'a', 'b', 'c'});  // row 6: "abc"
+const std::vector<uint8_t> kMulRk = bytes({5, 0, 2, 0, 15, 0, 0x0E, 0, 0, 0,             // row 5, cols 2-3: 3, 4
                                            15, 0, 0x12, 0, 0, 0, 3, 0});
-const std::vector<uint8_t> kMulBlank = bytes({7, 0, 1, 0, 15, 0, 15, 0, 2, 0});             // row 7, cols 1-2
+const std::vector<uint8_t> kMulBlank = bytes({7, 0, 1, 0, 15, 0, 15, 0, 2, 0});  // row 7, cols 1-2
 
 struct PaddedCellCase {
     const char* name;
     uint16_t type;
     std::vector<uint8_t> inserted;  // empty: the record of the type that the base workbook has
     int padding;
-    bool xlrdReadsIt;               // xlrd misreads a few padded layouts on its own account
+    bool xlrdReadsIt;  // xlrd misreads a few padded layouts on its own account
 };
 
 void PrintTo(const PaddedCellCase& c, std::ostream* out) { *out << c.name; }
@@ -450,12 +494,11 @@ const PaddedCellCase kPaddedCells[] = {
     {"Row", Row, {}, 4, true},
     {"Dimensions", Dimensions, {}, 2, true},
     {"Label", Label, kLabel, 1, true},
-    {"MulRk", MulRk, kMulRk, 1, false},     // xlrd takes the last column from the record's end
+    {"MulRk", MulRk, kMulRk, 1, false},  // xlrd takes the last column from the record's end
     {"MulBlank", MulBlank, kMulBlank, 1, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Records, PaddedCellRecord, ::testing::ValuesIn(kPaddedCells),
-                         caseName<PaddedCellCase>);
+INSTANTIATE_TEST_SUITE_P(Records, PaddedCellRecord, ::testing::ValuesIn(kPaddedCells), caseName<PaddedCellCase>);
 
 // Shorter than their fields they cannot be read: the load fails and names the record.
 struct ShortCellCase {
@@ -576,7 +619,8 @@ std::string libreOfficeSheets(const std::string& dir, const std::vector<std::str
     std::string command = "cd " + shellQuote(dir) + " && HOME=" + shellQuote(dir) +
                           " timeout 300 soffice --headless --norestore --convert-to "
                           "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' "
-                          "--outdir " + shellQuote(dir + "/csv");
+                          "--outdir " +
+                          shellQuote(dir + "/csv");
     for (const std::string& name : names) command += " " + shellQuote(dir + "/" + name + ".xls");
     return runCommand(command, log) == 0 ? dir + "/csv" : std::string();
 }
@@ -601,7 +645,8 @@ TEST(EveryShapeAtOnce, LibreOfficeReadsTheFileAndOurSavedCopyAlike) {
     }
     stream.records.insert(stream.records.begin() + stream.find(CodePage, kGlobals) + 1, BiffRecord{0, pattern(10)});
     stream.records.insert(stream.records.begin() + stream.find(Dimensions, kFirstSheet) + 1, BiffRecord{0, {}});
-    stream.records.insert(stream.records.begin() + stream.find(Dimensions, kFirstSheet) + 1, BiffRecord{0, pattern(10)});
+    stream.records.insert(stream.records.begin() + stream.find(Dimensions, kFirstSheet) + 1,
+                          BiffRecord{0, pattern(10)});
     std::string file = withStreamRenamed(stream.toFile(), u"Workbook", u"BOOK");
 
     std::string message;

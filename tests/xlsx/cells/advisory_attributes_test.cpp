@@ -31,9 +31,10 @@ const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/
 const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 std::string contentTypes() {
-    std::string types = kHead + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">" +
-                        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
-                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    std::string types =
+        kHead + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">" +
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
     const std::pair<const char*, const char*> overrides[] = {
         {"/xl/workbook.xml", "sheet.main+xml"},
         {"/xl/worksheets/sheet1.xml", "worksheet+xml"},
@@ -83,7 +84,9 @@ Entries advisoryPackage(const std::string& sstCounts = "count=\"8876876876876\" 
         {"xl/worksheets/sheet1.xml",
          kHead + "<worksheet xmlns=\"" + kMain +
              "\"><dimension ref=\"not a range\"/><sheetFormatPr defaultRowHeight=\"15\" outlineLevelRow=\"300\"/>"
-             "<sheetData>" + rows + "</sheetData><rowBreaks count=\"-1\" manualBreakCount=\"-1\">"
+             "<sheetData>" +
+             rows +
+             "</sheetData><rowBreaks count=\"-1\" manualBreakCount=\"-1\">"
              "<brk id=\"3\" max=\"16383\" man=\"1\"/></rowBreaks></worksheet>"},
         {"xl/sharedStrings.xml", kHead + "<sst xmlns=\"" + kMain + "\" " + sstCounts + ">" + strings + "</sst>"},
         {"xl/styles.xml",
@@ -101,7 +104,6 @@ Entries advisoryPackage(const std::string& sstCounts = "count=\"8876876876876\" 
              "<tableStyles count=\"-1\" defaultTableStyle=\"TableStyleMedium2\"/></styleSheet>"},
     };
 }
-
 
 BookPtr loaded(const std::string& archive) {
     BookPtr book(new Book());
@@ -187,8 +189,8 @@ TEST(AdvisoryAttributes, SaveWritesTrueCountsAndKeepsTheRestAsItWas) {
     EXPECT_NE(sheet.find("<rowBreaks count=\"1\""), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("manualBreakCount=\"-1\""), std::string::npos) << sheet;
     const std::string workbook = entry(saved, "xl/workbook.xml");
-    for (const char* kept : {"xWindow=\"99999999999\"", "windowWidth=\"-5\"", "tabRatio=\"-600\"",
-                             "defaultThemeVersion=\"-1\""})
+    for (const char* kept :
+         {"xWindow=\"99999999999\"", "windowWidth=\"-5\"", "tabRatio=\"-600\"", "defaultThemeVersion=\"-1\""})
         EXPECT_NE(workbook.find(kept), std::string::npos) << kept << " in " << workbook;
     // The calculation id the save always gives replaces the one that did not fit.
     EXPECT_NE(workbook.find("calcId=\"125725\""), std::string::npos) << workbook;

@@ -62,7 +62,8 @@ TEST(Formulas, SeparatorsPrefixesAndArrays) {
         "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
         "print(ws['A1'].value);print(ws['B1'].value);print(ws['C1'].value, ws.formula_attributes['C1']['ref'])\n";
     test::writeFile(dir + "/read.py", script);
-    ASSERT_EQ(test::runCommand(test::systemPython() + " " + dir + "/read.py " + dir + "/formulas.xlsx", &out), 0) << out;
+    ASSERT_EQ(test::runCommand(test::systemPython() + " " + dir + "/read.py " + dir + "/formulas.xlsx", &out), 0)
+        << out;
     EXPECT_EQ(out, "=SUM(A2,A3)\n=_xlfn.CONCAT(A1,\"x;y\")\n=A1:A3*2 C1\n");
 }
 
@@ -73,7 +74,8 @@ TEST(Formulas, SharedFormulasReadFromTheMaster) {
     sheet->writeNum(0, 0, 1, nullptr);
     auto& data = sheet->document().get_sheetData();
     for (int r = 0; r < 3; ++r) {
-        auto& row = r < static_cast<int>(data.size_row()) ? data.get_row(static_cast<std::size_t>(r)) : data.append_row();
+        auto& row =
+            r < static_cast<int>(data.size_row()) ? data.get_row(static_cast<std::size_t>(r)) : data.append_row();
         row.set_r(static_cast<std::uint32_t>(r + 1));
         auto& cell = row.append_c();
         cell.set_ref(static_cast<std::uint32_t>(r), 1);
@@ -106,8 +108,7 @@ TEST(RowsAndColumns, HeightsAndWidthsInPixels) {
 }
 
 TEST(DigitWidth, MeasuredOnTheFontOrAStandInOfTheSameMetrics) {
-    if (!test::haveProgram("fc-list") ||
-        test::runCommand("fc-list | grep -q LiberationSans-Regular", nullptr) != 0)
+    if (!test::haveProgram("fc-list") || test::runCommand("fc-list | grep -q LiberationSans-Regular", nullptr) != 0)
         GTEST_SKIP() << "Liberation Sans is not installed";
     EXPECT_EQ(measureMaxDigitWidth(L"Arial", 10 * 96.0 / 72), 7);
     EXPECT_EQ(measureMaxDigitWidth(L"Arial", 20 * 96.0 / 72), 15);

@@ -19,8 +19,9 @@ const std::string kHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\"><dimension ref=\"A1\"/>";
-const std::string kTail = "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-                          "footer=\"0.3\"/></worksheet>";
+const std::string kTail =
+    "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+    "footer=\"0.3\"/></worksheet>";
 
 std::string written(Sheet& sheet) {
     std::string text;
@@ -49,11 +50,14 @@ TEST(DirectReader, PlainRowsAndCellsReadAsTheGeneralReaderReadsThem) {
 }
 
 TEST(DirectReader, RowsAndCellsWithoutReferencesKeepTheirPlaces) {
-    expectSameAsGeneralReader("<sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row r=\"5\"><c r=\"C5\"><v>3</v>"
-                              "</c><c><v>4</v></c></row><row/></sheetData>",
-                              true);
-    const std::string part = kHead + "<sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"
-                                     "</sheetData>" + kTail;
+    expectSameAsGeneralReader(
+        "<sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row r=\"5\"><c r=\"C5\"><v>3</v>"
+        "</c><c><v>4</v></c></row><row/></sheetData>",
+        true);
+    const std::string part = kHead +
+                             "<sheetData><row><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"
+                             "</sheetData>" +
+                             kTail;
     Sheet sheet;
     sheet.readRows("/xl/worksheets/sheet1.xml", part.data(), part.size(), -1, -1);
     EXPECT_EQ(sheet.readNum(0, 1, nullptr), 2);
@@ -62,9 +66,10 @@ TEST(DirectReader, RowsAndCellsWithoutReferencesKeepTheirPlaces) {
 }
 
 TEST(DirectReader, ValuesWithSpacesKeepXmlSpace) {
-    expectSameAsGeneralReader("<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><f>\" x \"</f>"
-                              "<v xml:space=\"preserve\"> x </v></c></row></sheetData>",
-                              true);
+    expectSameAsGeneralReader(
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><f>\" x \"</f>"
+        "<v xml:space=\"preserve\"> x </v></c></row></sheetData>",
+        true);
 }
 
 TEST(DirectReader, AnythingElseGoesToTheGeneralReader) {
@@ -121,11 +126,11 @@ TEST(DirectReader, PartsReadAsTheyInflateReadAsWholeParts) {
     for (int r = 1; r <= 6000; ++r) {
         const std::string n = std::to_string(r);
         // Rows without numbers, empty rows, shared formulas and escaped text, across many pieces.
-        const std::string row = r % 7 == 0 ? "<row/>"
-                                : r % 5 == 0
-                                    ? "<row><c><v>" + n + "</v></c><c t=\"str\"><f>A" + n + "&amp;\"&lt;\"</f><v>x</v></c></row>"
-                                    : "<row r=\"" + n + "\" spans=\"1:3\"><c r=\"A" + n + "\" s=\"1\"><v>" + n +
-                                          ".25</v></c><c r=\"C" + n + "\" t=\"s\"><v>" + std::to_string(r % 40) + "</v></c></row>";
+        const std::string row =
+            r % 7 == 0   ? "<row/>"
+            : r % 5 == 0 ? "<row><c><v>" + n + "</v></c><c t=\"str\"><f>A" + n + "&amp;\"&lt;\"</f><v>x</v></c></row>"
+                         : "<row r=\"" + n + "\" spans=\"1:3\"><c r=\"A" + n + "\" s=\"1\"><v>" + n +
+                               ".25</v></c><c r=\"C" + n + "\" t=\"s\"><v>" + std::to_string(r % 40) + "</v></c></row>";
         plain += row;
         std::string spelled = row;
         for (std::size_t at = 0; (at = spelled.find('<', at)) != std::string::npos; ++at)
@@ -160,8 +165,10 @@ TEST(DirectReader, PartsReadAsTheyInflateReadAsWholeParts) {
 }
 
 TEST(DirectReader, RowLimitsKeepOnlyTheAskedRows) {
-    const std::string part = kHead + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row><c><v>2</v></c></row>"
-                                     "<row r=\"7\"><c r=\"A7\"><v>7</v></c></row></sheetData>" + kTail;
+    const std::string part = kHead +
+                             "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row><c><v>2</v></c></row>"
+                             "<row r=\"7\"><c r=\"A7\"><v>7</v></c></row></sheetData>" +
+                             kTail;
     Sheet sheet;
     sheet.readRows("/xl/worksheets/sheet1.xml", part.data(), part.size(), 1, 5);
     ASSERT_EQ(sheet.document().get_sheetData().size_row(), 1u);
@@ -176,10 +183,12 @@ namespace {
 
 // Damaged parts either read or fail with a message; the direct reader never reads past them.
 TEST(DirectReader, DamagedPartsReadOrFailWithAMessage) {
-    const std::string good = kHead +
-                             "<sheetData><row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\">"
-                             "<f>SUM(A1:A9)&amp;\"x\"</f><v>1.5</v></c><c r=\"C1\" t=\"str\"><v xml:space=\"preserve\"> a </v>"
-                             "</c></row><row><c><v>&#x41;</v></c></row></sheetData>" + kTail;
+    const std::string good =
+        kHead +
+        "<sheetData><row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\">"
+        "<f>SUM(A1:A9)&amp;\"x\"</f><v>1.5</v></c><c r=\"C1\" t=\"str\"><v xml:space=\"preserve\"> a </v>"
+        "</c></row><row><c><v>&#x41;</v></c></row></sheetData>" +
+        kTail;
     unsigned seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;

@@ -73,8 +73,7 @@ void rewriteCells(IBook& book) {
                         sheet->readBlank(row, col, &format);
                         sheet->writeBlank(row, col, format);
                         break;
-                    default:
-                        break;
+                    default: break;
                 }
             }
         }

@@ -29,11 +29,13 @@ const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/
 TEST(BindingContract, MissingRequiredCellAttributeIsCode25WithItsName) {
     sheet::c_CT_Worksheet ws;
     lmx::c_error error;
-    const std::string xml = "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"1\"><c r=\"A1\"/></row>"
-                            "<row r=\"2\"><c><v>1</v></c></row><mergeCells><mergeCell/></mergeCells></sheetData></worksheet>";
+    const std::string xml =
+        "<worksheet xmlns=\"" + kMain +
+        "\"><sheetData><row r=\"1\"><c r=\"A1\"/></row>"
+        "<row r=\"2\"><c><v>1</v></c></row><mergeCells><mergeCell/></mergeCells></sheetData></worksheet>";
     // mergeCell needs ref: the first required attribute missing is reported.
-    const std::string bad = "<worksheet xmlns=\"" + kMain +
-                            "\"><sheetData/><mergeCells><mergeCell/></mergeCells></worksheet>";
+    const std::string bad =
+        "<worksheet xmlns=\"" + kMain + "\"><sheetData/><mergeCells><mergeCell/></mergeCells></worksheet>";
     EXPECT_EQ(parse(bad, ws, "worksheet", &error), lmx::ELMX_REQUIRED_ATTRIBUTES_MISSING);
     EXPECT_EQ(error.item_name, "ref");
     EXPECT_EQ(error.program_file, "source/ooxml/sml-sheet" + error.program_file.substr(22));
@@ -49,7 +51,8 @@ TEST(BindingContract, BooleanYesIsCode35WithTheAttributeName) {
 
 TEST(BindingContract, AbsentOptionalBooleanReadsItsDefaultAndIsNotWritten) {
     workbook::c_CT_Workbook wb;
-    const std::string xml = "<workbook xmlns=\"" + kMain + "\"><sheets><sheet name=\"A\" sheetId=\"1\" "
+    const std::string xml = "<workbook xmlns=\"" + kMain +
+                            "\"><sheets><sheet name=\"A\" sheetId=\"1\" "
                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
                             "r:id=\"rId1\"/></sheets><calcPr/></workbook>";
     ASSERT_EQ(parse(xml, wb, "workbook"), lmx::ELMX_OK);
@@ -69,7 +72,8 @@ TEST(BindingContract, WrongRootNamespaceIsRefused) {
 TEST(BindingContract, UnknownContentIsWrittenBackInPlace) {
     sheet::c_CT_Worksheet ws;
     const std::string xml =
-        "<worksheet xmlns=\"" + kMain + "\" xmlns:x14ac=\"urn:x14ac\" xmlns:mc=\"urn:mc\" mc:Ignorable=\"x14ac\">"
+        "<worksheet xmlns=\"" + kMain +
+        "\" xmlns:x14ac=\"urn:x14ac\" xmlns:mc=\"urn:mc\" mc:Ignorable=\"x14ac\">"
         "<sheetPr/><x14ac:later a=\"1\">text<b/></x14ac:later><sheetData><row r=\"1\" x14ac:dyDescent=\"0.25\">"
         "<c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData><extLst><ext uri=\"{X}\"><x14ac:y/></ext></extLst>"
         "</worksheet>";
@@ -83,7 +87,8 @@ TEST(BindingContract, UnknownContentIsWrittenBackInPlace) {
 
 TEST(BindingContract, RowLimitsKeepOnlyTheAskedRows) {
     sheet::c_CT_Worksheet ws;
-    const std::string xml = "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"1\"/><row r=\"2\"/><row/>"
+    const std::string xml = "<worksheet xmlns=\"" + kMain +
+                            "\"><sheetData><row r=\"1\"/><row r=\"2\"/><row/>"
                             "<row r=\"7\"/></sheetData></worksheet>";
     lmx::c_xml_reader_memory reader(xml.data(), xml.size());
     ASSERT_EQ(reader.read_root(), lmx::ELMX_OK);
@@ -101,7 +106,8 @@ TEST(BindingContract, RowHandlerReceivesRowsWithoutKeepingThem) {
         }
     } counter;
     sheet::c_CT_Worksheet ws;
-    const std::string xml = "<worksheet xmlns=\"" + kMain + "\"><sheetData><row r=\"1\"><c r=\"A1\"/><c r=\"B1\"/>"
+    const std::string xml = "<worksheet xmlns=\"" + kMain +
+                            "\"><sheetData><row r=\"1\"><c r=\"A1\"/><c r=\"B1\"/>"
                             "</row><row r=\"2\"><c r=\"A2\"/></row></sheetData></worksheet>";
     lmx::c_xml_reader_memory reader(xml.data(), xml.size());
     ASSERT_EQ(reader.read_root(), lmx::ELMX_OK);

@@ -54,10 +54,8 @@ TEST(CorpusRoundTrip, GoodPackagesLoadAndSaveWithoutLoss) {
     std::string line;
     int same = 0;
     while (std::getline(lines, line)) {
-        if (line.compare(0, 3, "OK ") == 0)
-            ++same;
-        else
-            ADD_FAILURE() << line;
+        if (line.compare(0, 3, "OK ") == 0) ++same;
+        else ADD_FAILURE() << line;
     }
     EXPECT_EQ(same, saved);
     std::cout << "corpus packages: " << loaded << " loaded, " << saved << " saved, " << same << " identical\n";

@@ -132,8 +132,8 @@ TEST(NewBook, OtherProgramsOpenAllFourKinds) {
             std::string output;
             // Gnumeric names the output file of each sheet after the sheet.
             const std::string pattern = path + ".%s.csv";
-            const int status = runCommand("ssconvert -S " + shellQuote(path) + " " + shellQuote(pattern) + " 2>&1",
-                                          &output);
+            const int status =
+                runCommand("ssconvert -S " + shellQuote(path) + " " + shellQuote(pattern) + " 2>&1", &output);
             EXPECT_EQ(status, 0) << output;
             for (const char* name : {"First", "Second", "Third"}) {
                 std::ifstream probe(path + "." + name + ".csv");
@@ -145,10 +145,10 @@ TEST(NewBook, OtherProgramsOpenAllFourKinds) {
         std::string list;
         for (const auto& path : files) list += " " + shellQuote(path);
         std::string output;
-        const int status = runCommand("cd " + shellQuote(dir) + " && HOME=" + shellQuote(dir) +
-                                          " timeout 300 soffice --headless --convert-to csv --outdir out" + list +
-                                          " 2>&1",
-                                      &output);
+        const int status =
+            runCommand("cd " + shellQuote(dir) + " && HOME=" + shellQuote(dir) +
+                           " timeout 300 soffice --headless --convert-to csv --outdir out" + list + " 2>&1",
+                       &output);
         EXPECT_EQ(status, 0) << output;
         for (const char* stem : {"book"}) {
             std::ifstream probe(dir + "/out/" + stem + ".csv");

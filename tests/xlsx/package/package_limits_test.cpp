@@ -67,7 +67,6 @@ Entries package(const std::string& sheet, const char* mainNamespace = kTransitio
     };
 }
 
-
 struct LoadOutcome {
     bool loaded = false;
     std::string message;

@@ -86,8 +86,8 @@ TEST(SheetList, InsertMoveAndDeleteKeepThePackageConsistent) {
     expected.sheets = sheetNames(book);
     ASSERT_EQ(expected.sheets.size(), 12u);
     for (const auto& sheet : expected.sheets) expected.content[sheet] = narrow(sheet);
-    expected.areas = {{L"Exp1", "$A$1:$J$26"},      {L"Exp2 (2)", "$A$4:$M$33"}, {L"Exp3 (2)", "$A$1:$M$29"},
-                      {L"Exp4", "$A$1:$J$24"},      {L"Exp6 (2)", "$A$1:$M$29"}, {L"Exp11 (2)", "$A$1:$K$26"},
+    expected.areas = {{L"Exp1", "$A$1:$J$26"}, {L"Exp2 (2)", "$A$4:$M$33"}, {L"Exp3 (2)", "$A$1:$M$29"},
+                      {L"Exp4", "$A$1:$J$24"}, {L"Exp6 (2)", "$A$1:$M$29"}, {L"Exp11 (2)", "$A$1:$K$26"},
                       {L"Exp12", "$A$1:$J$23"}};
 
     const std::string out = makeTempDir("quire-sheet-list");
@@ -155,10 +155,10 @@ TEST(SheetList, InsertMoveAndDeleteKeepThePackageConsistent) {
         std::string list;
         for (const auto& path : saved) list += " " + shellQuote(path);
         std::string output;
-        const int status = runCommand("cd " + shellQuote(out) + " && HOME=" + shellQuote(out) +
-                                          " timeout 300 soffice --headless --convert-to csv --outdir csv" + list +
-                                          " 2>&1",
-                                      &output);
+        const int status =
+            runCommand("cd " + shellQuote(out) + " && HOME=" + shellQuote(out) +
+                           " timeout 300 soffice --headless --convert-to csv --outdir csv" + list + " 2>&1",
+                       &output);
         EXPECT_EQ(status, 0) << output;
         for (const char* stem : {"inserted", "moved", "deleted"})
             EXPECT_TRUE(std::ifstream(out + "/csv/" + stem + ".csv").good()) << stem << ": " << output;

@@ -64,12 +64,12 @@ std::string_view error_message(elmx_error code);
 // The first error met while reading one part.
 struct c_error {
     elmx_error code = ELMX_OK;
-    std::string item_name;          // element or attribute being handled
-    std::string program_file;       // generated source that raised it
+    std::string item_name;     // element or attribute being handled
+    std::string program_file;  // generated source that raised it
     int program_line = 0;
-    int xml_line = -1;              // -1: not known
-    std::string detail;             // the scanner's own explanation, if any
-    bool limit_exceeded = false;    // the document went past a bound of c_xml_limits; detail says which
+    int xml_line = -1;            // -1: not known
+    std::string detail;           // the scanner's own explanation, if any
+    bool limit_exceeded = false;  // the document went past a bound of c_xml_limits; detail says which
 
     // One line per field, each ending in a line feed.
     std::string report() const;

@@ -19,10 +19,10 @@ inline constexpr std::string_view xmlns_namespace_uri = "http://www.w3.org/2000/
 inline constexpr std::string_view xsi_namespace_uri = "http://www.w3.org/2001/XMLSchema-instance";
 
 enum class xml_event {
-    none,            // nothing read yet
+    none,  // nothing read yet
     start_element,
     end_element,
-    text,            // character data up to the next tag (references replaced, CDATA included)
+    text,  // character data up to the next tag (references replaced, CDATA included)
     end_document,
     error,
 };
@@ -77,8 +77,7 @@ public:
     const std::vector<c_xml_attribute>& attributes() const { return attributes_; }
     const std::vector<c_namespace_declaration>& namespace_declarations() const { return declarations_; }
     // Value of the named attribute (no namespace) of the current start tag, or null.
-    const c_xml_attribute* find_attribute(std::string_view local_name,
-                                          std::string_view namespace_uri = {}) const;
+    const c_xml_attribute* find_attribute(std::string_view local_name, std::string_view namespace_uri = {}) const;
     // The start tag ended with "/>"; its end_element event follows at once.
     bool is_empty_element() const { return empty_element_; }
     // Open elements, counting the current start element.
@@ -102,8 +101,8 @@ public:
     int error_count() const { return error_count_; }
     elmx_error raise(elmx_error code, std::string detail);
     // Like raise(), with the item name and program place of the caller.
-    elmx_error raise(elmx_error code, std::string detail, std::string item_name,
-                     std::string program_file, int program_line);
+    elmx_error raise(elmx_error code, std::string detail, std::string item_name, std::string program_file,
+                     int program_line);
 
     // Interned names shared with the layers above.
     c_repository& repository() { return repository_; }
@@ -190,8 +189,8 @@ private:
 
     std::unordered_map<std::string, std::string> entities_;
     std::vector<std::string_view> entity_stack_;
-    std::size_t expanded_bytes_ = 0;      // entity output of the finished references
-    std::size_t expansion_start_ = 0;     // size of the output when the outermost one began
+    std::size_t expanded_bytes_ = 0;   // entity output of the finished references
+    std::size_t expansion_start_ = 0;  // size of the output when the outermost one began
     std::size_t entity_references_ = 0;
 
     c_repository repository_;

@@ -86,7 +86,7 @@ private:
     void flush_if_large();
 
     std::ostream* stream_ = nullptr;
-    std::string buffer_;   // used with a stream
+    std::string buffer_;  // used with a stream
     std::string& out_;
     std::string indent_, line_end_, extra_text_1_, extra_text_2_;
     std::vector<open_element> open_elements_;
