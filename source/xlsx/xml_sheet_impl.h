@@ -208,6 +208,10 @@ private:
     Cell& cellAt(int row, int col, IFormatT<TCHAR>* format, bool reset);
     Cell& existingCell(int row, int col) const;
     void returnFormat(const Cell& cell, IFormatT<TCHAR>** format);
+    // The style index of a format of this book; "specified format not found" otherwise.
+    int styleIndexOf(IFormatT<TCHAR>* format) const;
+    // What a cell that is not there takes: the row's format, else the column's; -1 for none.
+    int rowOrColumnStyle(const Row* row, int col) const;
     // Gives every row and cell read without a reference its position as one.
     void readColumnStyles();
     void expandSharedFormula(Cell& master, int row, int col);

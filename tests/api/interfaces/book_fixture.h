@@ -31,6 +31,7 @@ struct Engine {
     const char *rowRange, *colRange, *rowLastRange, *colFirstRange, *colLastRange, *mergeColRange;
     const char *badSheetIndex, *nullLoadName, *noFormula, *notBlank, *blankWithoutFormat, *missingCell;
     const char *foreignFont, *lacksFeature;
+    const char* foreignCellFormat;  // setCellFormat with a format of another book
 };
 
 inline const Engine kBinary{
@@ -41,7 +42,8 @@ inline const Engine kBinary{
     "colFirst must be in range 0-255", "colLast must be in range 0-255", "col must be in range 0-255",
     "index is out of range", "file name name can't be 0", "cell doesn't contain a formula",
     "this cell doesn't contain a blank", "format mustn't be NULL", "this cell doesn't contain a number",
-    "specified font not found", "function is not supported for xls files"};
+    "specified font not found", "function is not supported for xls files",
+    "specified format is not found"};
 
 inline const Engine kOpenXml{
     "OpenXml", createXmlBook, 1048575, 16383, L"XFD1048576", L"$C", 0, true,
@@ -51,7 +53,8 @@ inline const Engine kOpenXml{
     "col must be in range 0-16383", "col must be in range 0-16383", "col must be less than 16384",
     "sheet not found", "file name can't be 0", "this cell doesn't contain a formula",
     "cell is not blank", "cell is not blank", "cell is not found",
-    "ok", "not supported yet"};
+    "ok", "not supported yet",
+    "specified format not found"};
 
 inline void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.name; }
 inline std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
