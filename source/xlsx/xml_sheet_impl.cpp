@@ -12,6 +12,7 @@
 #include "common/sheet_limits.h"
 #include "common/text_codec.h"
 #include "xlsx/cell_ref.h"
+#include "xlsx/file_cell_types.h"
 #include "xlsx/xml_font_impl.h"
 #include "xlsx/xml_format_impl.h"
 #include "xlsx/xml_formula_text.h"
@@ -119,9 +120,6 @@ namespace {
 
 constexpr int kMaxRow = kOpenXmlSheet.lastRow;
 constexpr int kMaxCol = kOpenXmlSheet.lastCol;
-// Cell types of the part, in the order of the element classes.
-enum FileCellType { kTypeBool = 0, kTypeNumber = 1, kTypeError = 2, kTypeShared = 3, kTypeStr = 4, kTypeInline = 5 };
-enum FileFormulaType { kFormulaNormal = 0, kFormulaArray = 1, kFormulaShared = 3 };
 
 std::string_view numberText(double value, char (&buffer)[32]) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
