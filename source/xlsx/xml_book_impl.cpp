@@ -248,26 +248,12 @@ ISheetT<TCHAR>* XMLBookImplT<TCHAR, Tag>::insertSheet(int index, const TCHAR* na
         if (!workbookRels_) throw qrerror("workbook relationships are not found");
 
         auto part = std::make_unique<Sheet>();
+        part->bind(this);
+        if (initSheet) part->copyFrom(*initSheet);
+        else part->makeEmpty();
+        // Local names go with a copy made within this book.
         auto* source = dynamic_cast<Sheet*>(initSheet);
-        if (source) {
-            part->document() = source->document();
-            // The copy cannot share the source's drawings, tables or links: their parts belong
-            // to the source sheet.
-            auto& ws = part->document();
-            ws.unset_drawing();
-            ws.unset_legacyDrawing();
-            ws.unset_legacyDrawingHF();
-            ws.unset_picture();
-            ws.unset_tableParts();
-            ws.unset_oleObjects();
-            ws.unset_controls();
-            ws.unset_hyperlinks();
-            // Printer settings are a part of the source sheet as well.
-            if (auto* pageSetup = ws.find_pageSetup()) pageSetup->unset_id();
-        } else {
-            if (initSheet) throw qrerror("sheet of another kind of book can't be copied yet");
-            part->makeEmpty();
-        }
+        if (source && source->book() != this) source = nullptr;
         const std::string path = makeSheetPath();
         Sheet* sheet = part.get();
         insertPart(path, std::move(part));

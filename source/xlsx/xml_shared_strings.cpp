@@ -14,16 +14,35 @@ int SharedStrings<Tag>::add(const std::wstring& text) {
     // The limit counts UTF-16 units, as in the binary engine, whatever the width of wchar_t.
     if (utf16Length(text) > kMaxStringLength) throw qrerror("string is too long");
     std::wstring stored = encodeXstring(text);
+    countReference();
     auto& table = this->document();
-    // An unknown count is recounted from the cells when the book is saved.
-    if (!table.count_unknown()) table.set_count(table.isset_count() ? table.get_count() + 1 : 1);
-    if (lastIndex_ >= 0 && !lastText_.empty() && stored == lastText_ && lastIndex_ < static_cast<int>(table.size_si()))
+    if (lastIndex_ >= 0 && !lastText_.empty() && stored == lastText_ &&
+        lastIndex_ < static_cast<int>(table.size_si()))
         return lastIndex_;
     table.append_plain_si(ooxml::write_utf8(stored));
     table.set_uniqueCount(static_cast<std::uint32_t>(table.size_si()));
     lastIndex_ = static_cast<int>(table.size_si()) - 1;
     lastText_ = std::move(stored);
     return lastIndex_;
+}
+
+template <class Tag>
+int SharedStrings<Tag>::appendCopy(const SharedStrings& source, int index) {
+    const auto& from = source.document();
+    if (index < 0 || static_cast<std::size_t>(index) >= from.size_si())
+        throw qrerror("index is out of range or no value");
+    auto& table = this->document();
+    if (const auto* rich = from.rich_si(static_cast<std::size_t>(index))) table.append_rich_si() = *rich;
+    else table.append_plain_si(from.plain_si(static_cast<std::size_t>(index)));
+    table.set_uniqueCount(static_cast<std::uint32_t>(table.size_si()));
+    return static_cast<int>(table.size_si()) - 1;
+}
+
+template <class Tag>
+void SharedStrings<Tag>::countReference() {
+    auto& table = this->document();
+    // An unknown count is recounted from the cells when the book is saved.
+    if (!table.count_unknown()) table.set_count(table.isset_count() ? table.get_count() + 1 : 1);
 }
 
 template <class Tag>

@@ -18,6 +18,11 @@ public:
     // The same into `text`, whose storage is reused.
     void getInto(int index, std::wstring& text) const;
     int size() const { return static_cast<int>(this->document().size_si()); }
+    // Appends entry `index` of another table as it stands there, runs and all; its index.
+    // The cells that refer to it are counted by countReference.
+    int appendCopy(const SharedStrings& source, int index);
+    // One more cell refers to an entry of the table.
+    void countReference();
 
 private:
     std::wstring lastText_;

@@ -12,6 +12,7 @@
 #include "common/sheet_limits.h"
 #include "common/text_codec.h"
 #include "xlsx/cell_ref.h"
+#include "xlsx/file_cell_types.h"
 #include "xlsx/xml_font_impl.h"
 #include "xlsx/xml_format_impl.h"
 #include "xlsx/xml_formula_text.h"
@@ -119,9 +120,6 @@ namespace {
 
 constexpr int kMaxRow = kOpenXmlSheet.lastRow;
 constexpr int kMaxCol = kOpenXmlSheet.lastCol;
-// Cell types of the part, in the order of the element classes.
-enum FileCellType { kTypeBool = 0, kTypeNumber = 1, kTypeError = 2, kTypeShared = 3, kTypeStr = 4, kTypeInline = 5 };
-enum FileFormulaType { kFormulaNormal = 0, kFormulaArray = 1, kFormulaShared = 3 };
 
 std::string_view numberText(double value, char (&buffer)[32]) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
@@ -283,7 +281,7 @@ template <class TCHAR, class Tag>
 auto XMLSheetImplT<TCHAR, Tag>::cellAt(int row, int col, IFormatT<TCHAR>* format, bool reset) -> Cell& {
     kOpenXmlSheet.checkCell(row, col);
     // The format is checked before anything changes.
-    const int style = format ? book_->styles().formatIndex(format) : -1;
+    const int style = styleIndexOf(format);
     Row& target = rowAt(row);
     Cell* cell = nullptr;
     bool created = false;
@@ -312,9 +310,8 @@ auto XMLSheetImplT<TCHAR, Tag>::cellAt(int row, int col, IFormatT<TCHAR>* format
     if (style >= 0) {
         cell->set_s(static_cast<std::uint32_t>(style));
     } else if (created) {
-        if (target.isset_s() && target.get_customFormat()) cell->set_s(target.get_s());
-        else if (!colStyles_.empty() && colStyles_[static_cast<std::size_t>(col)] >= 0)
-            cell->set_s(static_cast<std::uint32_t>(colStyles_[static_cast<std::size_t>(col)]));
+        const int inherited = rowOrColumnStyle(&target, col);
+        if (inherited >= 0) cell->set_s(static_cast<std::uint32_t>(inherited));
     }
     if (reset) {
         cell->unset_t();
@@ -343,6 +340,22 @@ auto XMLSheetImplT<TCHAR, Tag>::existingCell(int row, int col) const -> Cell& {
     Cell* cell = findCell(row, col);
     if (!cell) throw qrerror("cell is not found");
     return *cell;
+}
+
+template <class TCHAR, class Tag>
+int XMLSheetImplT<TCHAR, Tag>::styleIndexOf(IFormatT<TCHAR>* format) const {
+    if (!format) return -1;
+    const int index = book_ ? book_->styles().findFormat(format) : -1;
+    if (index < 0) throw qrerror("specified format not found");
+    return index;
+}
+
+template <class TCHAR, class Tag>
+int XMLSheetImplT<TCHAR, Tag>::rowOrColumnStyle(const Row* row, int col) const {
+    if (row && row->isset_s() && row->get_customFormat()) return static_cast<int>(row->get_s());
+    if (!colStyles_.empty() && colStyles_[static_cast<std::size_t>(col)] >= 0)
+        return colStyles_[static_cast<std::size_t>(col)];
+    return -1;
 }
 
 template <class TCHAR, class Tag>
@@ -393,11 +406,16 @@ bool XMLSheetImplT<TCHAR, Tag>::isFormula(int row, int col) {
 template <class TCHAR, class Tag>
 IFormatT<TCHAR>* XMLSheetImplT<TCHAR, Tag>::cellFormat(int row, int col) {
     return message().guard(static_cast<IFormatT<TCHAR>*>(nullptr), [&]() -> IFormatT<TCHAR>* {
-        const Cell& cell = existingCell(row, col);
+        kOpenXmlSheet.checkCell(row, col);
         auto* styles = book_ ? book_->findStyles() : nullptr;
-        if (!styles) throw qrerror("formats are not found");
+        if (!styles || styles->formatCount() == 0) throw qrerror("formats are not found");
+        // A cell that is not there shows the format a cell written there would take.
+        int style = 0;
+        if (const Cell* cell = findCell(row, col)) style = static_cast<int>(cell->get_s());
+        else if (const int inherited = rowOrColumnStyle(findRow(row), col); inherited >= 0) style = inherited;
+        if (style >= styles->formatCount()) throw qrerror("format not found");
         styles->setRgbMode(book_->rgbMode());
-        return styles->format(static_cast<int>(cell.get_s()));
+        return styles->format(style);
     });
 }
 
@@ -766,7 +784,7 @@ template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::setRow(int row, double height, IFormatT<TCHAR>* format, bool hidden) {
     return message().guard(false, [&]() -> bool {
         kOpenXmlSheet.checkRow(row);
-        const int style = format ? book_->styles().formatIndex(format) : -1;
+        const int style = styleIndexOf(format);
         Row& target = rowAt(row);
         if (height > 0) {
             target.set_ht(height);
@@ -924,7 +942,7 @@ bool XMLSheetImplT<TCHAR, Tag>::setCol(int colFirst, int colLast, double width, 
         kOpenXmlSheet.checkCol(colFirst);
         kOpenXmlSheet.checkCol(colLast);
         SheetLimits::checkColOrder(colFirst, colLast);
-        const int style = format ? book_->styles().formatIndex(format) : -1;
+        const int style = styleIndexOf(format);
         auto& sheet = this->document();
         auto& cols = sheet.size_cols() ? sheet.get_cols(0) : sheet.append_cols();
         setColRange(cols, colFirst, colLast, width, style, hidden);

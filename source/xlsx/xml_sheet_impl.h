@@ -41,6 +41,11 @@ public:
     void readRowsStreaming(const std::string& partName, zip::ZipReader& archive, std::size_t entry, int firstRow,
                            int lastRow);
 
+    // Makes this new sheet, bound to its book, a copy of `source`, a sheet of this book or of
+    // another of either engine. Formats and strings of another book are copied into this one,
+    // each format once.
+    void copyFrom(ISheetT<TCHAR>& source);
+
     void bind(Book* book) { book_ = book; }
     Book* book() const { return book_; }
     bool isBound() const { return book_ != nullptr; }
@@ -220,6 +225,10 @@ private:
     Cell& cellAt(int row, int col, IFormatT<TCHAR>* format, bool reset);
     Cell& existingCell(int row, int col) const;
     void returnFormat(const Cell& cell, IFormatT<TCHAR>** format);
+    // The style index of a format of this book; "specified format not found" otherwise.
+    int styleIndexOf(IFormatT<TCHAR>* format) const;
+    // What a cell that is not there takes: the row's format, else the column's; -1 for none.
+    int rowOrColumnStyle(const Row* row, int col) const;
     // Gives every row and cell read without a reference its position as one.
     void readColumnStyles();
     void expandSharedFormula(Cell& master, int row, int col);
@@ -232,6 +241,13 @@ private:
     int columnPadding() const;
     template <class Cols>
     void setColRange(Cols& cols, int first, int last, double width, int style, bool hidden);
+    // ---- Copies of whole sheets (xml_sheet_copy.cpp) ----
+    // Points the copied document's formats, differential formats and strings at copies of
+    // them in this book.
+    void adoptStylesAndStrings(const XMLSheetImplT& source);
+    // Cells and merges of a sheet of the binary engine or of the other flavour.
+    void copyCellsThroughInterface(ISheetT<TCHAR>& source);
+
     void moveRows(int rowFirst, int count);
     void moveCols(int colFirst, int count);
 

@@ -90,10 +90,17 @@ auto Styles<Tag>::font(int index) const -> Font* {
 }
 
 template <class Tag>
-int Styles<Tag>::formatIndex(const IFormatT<wchar_t>* format) const {
+int Styles<Tag>::findFormat(const IFormatT<wchar_t>* format) const {
     for (std::size_t i = 0; i < formats_.size(); ++i)
         if (formats_[i].get() == format) return static_cast<int>(i);
-    throw qrerror("unknown format");
+    return -1;
+}
+
+template <class Tag>
+int Styles<Tag>::formatIndex(const IFormatT<wchar_t>* format) const {
+    const int index = findFormat(format);
+    if (index < 0) throw qrerror("unknown format");
+    return index;
 }
 
 template <class Tag>

@@ -48,7 +48,9 @@ public:
     int formatCount() const { return static_cast<int>(formats_.size()); }
     Font* font(int index) const;
     int fontCount() const { return static_cast<int>(fonts_.size()); }
-    // "unknown format" when the format is not of this list.
+    // -1 when the format is not of this list.
+    int findFormat(const IFormatT<wchar_t>* format) const;
+    // The same, "unknown format" when the format is not of this list.
     int formatIndex(const IFormatT<wchar_t>* format) const;
     // -1 when the font is not of this list.
     int fontIndex(const IFontT<wchar_t>* font) const;

@@ -6,7 +6,6 @@ namespace quire {
 namespace {
 
 using BookSheets = BookTest;
-using BinaryBookSheets = BinaryBookTest;
 
 std::wstring nameOf(ISheet* sheet) { return sheet->name(); }
 
@@ -82,12 +81,17 @@ TEST_P(BookSheets, GetSheetAndTypesReportBadIndexes) {
 
 TEST_P(BookSheets, CopyOfASheetTakesItsCellsUnderTheNewName) {
     ISheet* source = addSheet(L"Source");
-    source->writeNum(1, 1, 42, nullptr);
+    IFormat* format = book->addFormat(nullptr);
+    source->writeNum(1, 1, 42, format);
     source->writeStr(2, 2, L"text", nullptr, 2);
     source->setMerge(5, 6, 0, 3);
+    const int formats = book->formatSize();
     ISheet* copy = book->addSheet(L"Copy", source);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->readNum(1, 1, nullptr), 42);
+    // Within one book the copy shares the formats.
+    EXPECT_EQ(copy->cellFormat(1, 1), format);
+    EXPECT_EQ(book->formatSize(), formats);
     EXPECT_EQ(std::wstring(copy->readStr(2, 2, nullptr)), L"text");
     EXPECT_EQ(copy->mergeSize(), 1);
     EXPECT_EQ(nameOf(copy), L"Copy");
@@ -95,24 +99,58 @@ TEST_P(BookSheets, CopyOfASheetTakesItsCellsUnderTheNewName) {
     EXPECT_EQ(source->readNum(1, 1, nullptr), 42);
 }
 
-// The Open XML engine copies the cells but not their formats into another book.
-TEST_F(BinaryBookSheets, CopyFromAnotherBookCopiesFormatsToo) {
-    IBook* other = createBinaryBook();
-    ISheet* source = other->addSheet(L"There", nullptr);
-    IFormat* bold = other->addFormat(nullptr);
-    IFont* font = other->addFont(nullptr);
-    font->setBold(true);
-    bold->setFont(font);
-    bold->setNumFormat(other->addCustomNumFormat(L"0.0000"));
-    source->writeNum(0, 0, 3.25, bold);
-    ISheet* copy = book->addSheet(L"Here", source);
-    ASSERT_NE(copy, nullptr);
-    IFormat* format = nullptr;
-    EXPECT_EQ(copy->readNum(0, 0, &format), 3.25);
-    ASSERT_NE(format, nullptr);
-    EXPECT_TRUE(format->font()->bold());
-    EXPECT_EQ(std::wstring(book->customNumFormat(format->numFormat())), L"0.0000");
-    other->release();
+// The style numbers and string indexes of a sheet name entries of its own book: a copy into
+// another book, from a book of either engine, takes copies of the formats its cells use, each
+// once, and of its strings.
+TEST_P(BookSheets, CopyFromAnotherBookCopiesFormatsToo) {
+    // Formats, a custom number format and a string of this book where the source has its own.
+    IFont* italic = book->addFont(nullptr);
+    italic->setItalic(true);
+    IFormat* own = book->addFormat(nullptr);
+    own->setFont(italic);
+    own->setNumFormat(book->addCustomNumFormat(L"0.0"));
+    ISheet* mine = addSheet(L"Mine");
+    mine->writeStr(0, 0, L"mine", own, 2);
+    for (const Engine* from : {&kBinary, &kOpenXml}) {
+        SCOPED_TRACE(std::string("from a book of the engine ") + from->name);
+        IBook* other = from->create();
+        ISheet* source = other->addSheet(L"There", nullptr);
+        IFormat* bold = other->addFormat(nullptr);
+        IFont* font = other->addFont(nullptr);
+        font->setBold(true);
+        bold->setFont(font);
+        bold->setNumFormat(other->addCustomNumFormat(L"0.0000"));
+        source->writeNum(0, 0, 3.25, bold);
+        source->writeStr(1, 0, L"theirs", nullptr, 2);
+        source->writeNum(2, 0, 7, bold);
+        const int formatsBefore = book->formatSize();
+        const std::string sourceEngine = from->name;
+        const std::wstring name = L"From" + std::wstring(sourceEngine.begin(), sourceEngine.end());
+        ISheet* copy = book->addSheet(name.c_str(), source);
+        ASSERT_NE(copy, nullptr) << message();
+        EXPECT_EQ(message(), "ok");
+        // The bold format and the one of the string cell, whatever the source numbers them.
+        EXPECT_EQ(book->formatSize(), formatsBefore + 2);
+        IFormat* format = nullptr;
+        EXPECT_EQ(copy->readNum(0, 0, &format), 3.25);
+        ASSERT_NE(format, nullptr);
+        EXPECT_NE(format, own);
+        ASSERT_NE(format->font(), nullptr);
+        EXPECT_TRUE(format->font()->bold());
+        EXPECT_FALSE(format->font()->italic());
+        const wchar_t* numberFormat = book->customNumFormat(format->numFormat());
+        ASSERT_NE(numberFormat, nullptr) << message();
+        EXPECT_EQ(std::wstring(numberFormat), L"0.0000");
+        EXPECT_EQ(copy->cellFormat(2, 0), format);
+        const wchar_t* text = copy->readStr(1, 0, nullptr);
+        ASSERT_NE(text, nullptr) << message();
+        EXPECT_EQ(std::wstring(text), L"theirs");
+        EXPECT_EQ(std::wstring(mine->readStr(0, 0, nullptr)), L"mine");
+        EXPECT_EQ(mine->cellFormat(0, 0), own);
+        // The source keeps its own.
+        EXPECT_EQ(source->cellFormat(0, 0), bold);
+        other->release();
+    }
 }
 
 TEST_P(BookSheets, BookWideFlagsAndLocale) {

@@ -157,15 +157,35 @@ TEST_P(SheetCells, WritesWithoutFormatKeepTheCellsOrTheColumnsFormat) {
     other->release();
 }
 
-// Open XML sheets give no format for a missing cell and call another book's one "unknown format".
-TEST_F(BinarySheetCells, FormatsOfMissingCellsAndOfOtherBooks) {
+TEST_P(SheetCells, FormatsOfMissingCellsAndOfOtherBooks) {
     EXPECT_EQ(sheet->cellFormat(9, 9), book->format(0));  // no cell, row or column: the first format
-    IBook* other = createBinaryBook();
-    EXPECT_FALSE(sheet->writeNum(0, 0, 1, other->addFormat(nullptr)));
-    EXPECT_EQ(message(), "specified format not found");
-    sheet->setCellFormat(0, 0, other->format(0));
-    EXPECT_EQ(message(), "specified format is not found");
-    other->release();
+    EXPECT_EQ(message(), "ok");
+    IFormat* ofRow = book->addFormat(nullptr);
+    IFormat* ofColumn = book->addFormat(nullptr);
+    ASSERT_TRUE(sheet->setRow(3, 20, ofRow, false));
+    ASSERT_TRUE(sheet->setCol(5, 5, 10, ofColumn, false));
+    EXPECT_EQ(sheet->cellFormat(3, 1), ofRow);
+    EXPECT_EQ(sheet->cellFormat(4, 5), ofColumn);
+    EXPECT_EQ(sheet->cellFormat(3, 5), ofRow);  // the row's format before the column's
+    EXPECT_EQ(sheet->cellType(3, 5), CellTypeEmpty);
+    EXPECT_EQ(sheet->cellFormat(engine().lastRow + 1, 0), nullptr);
+    EXPECT_EQ(message(), engine().rowRange);
+    for (const Engine* from : {&kBinary, &kOpenXml}) {
+        SCOPED_TRACE(std::string("a format of a book of the engine ") + from->name);
+        IBook* other = from->create();
+        IFormat* foreign = other->addFormat(nullptr);
+        EXPECT_FALSE(sheet->writeNum(0, 0, 1, foreign));
+        EXPECT_EQ(message(), "specified format not found");
+        sheet->setCellFormat(0, 0, foreign);
+        EXPECT_EQ(message(), engine().foreignCellFormat);
+        EXPECT_EQ(sheet->cellType(0, 0), CellTypeEmpty);
+        EXPECT_FALSE(sheet->setRow(1, 20, foreign, false));
+        EXPECT_EQ(message(), "specified format not found");
+        EXPECT_FALSE(sheet->setCol(1, 1, 10, foreign, false));
+        EXPECT_EQ(message(), "specified format not found");
+        EXPECT_EQ(sheet->cellFormat(1, 1), book->format(0));
+        other->release();
+    }
 }
 
 TEST_P(SheetCells, FormulaCellsReportTheirCachedResult) {
