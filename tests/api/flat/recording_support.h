@@ -1,6 +1,7 @@
 #pragma once
 // Support for the recording test doubles: the shared call log, how each argument type is
 // written to it, the values written through out-parameters and the results returned.
+#include <deque>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,18 +31,31 @@ inline IFont* resultFont = nullptr;
 inline IAutoFilter* resultAutoFilter = nullptr;
 inline IFilterColumn* resultFilterColumn = nullptr;
 
-// Results of operations, and what they write through out-parameters.
+// Results of operations, and what they write through out-parameters. Ints, booleans and texts
+// written through out-parameters depend on the parameter's position (counted from 0), so that
+// two out-parameters passed in each other's place show.
 inline bool resultBool = true;
 constexpr int kResultInt = 42;
 constexpr double kResultDouble = 1.5;
 inline const wchar_t* const kResultText = L"result";
 inline const char* const kResultNarrowText = "message";
-constexpr int kOutInt = 7;
-inline bool outBool = true;
+constexpr int kOutInt = 7;  // plus the position
+inline bool outBool = true;  // at even positions; the opposite at odd ones
 constexpr double kOutDouble = 2.5;
 constexpr unsigned kOutUnsigned = 3;
 inline const char* const kOutBytes = "bytes";
-inline const wchar_t* const kOutText = L"out";
+
+// The position of the argument being logged.
+inline int argumentIndex = 0;
+
+// "out0", "out1"...: the text written through a text out-parameter at that position.
+inline const wchar_t* outText(int index) {
+    static std::deque<std::wstring> texts;  // a deque keeps its elements in place as it grows
+    while (static_cast<int>(texts.size()) <= index) {
+        texts.push_back(L"out" + std::to_wstring(texts.size()));
+    }
+    return texts[static_cast<std::size_t>(index)].c_str();
+}
 
 inline std::string describe(bool value) { return value ? "true" : "false"; }
 inline std::string describe(int value) { return std::to_string(value); }
@@ -62,12 +76,12 @@ inline std::string describe(const char* text) { return text == nullptr ? "null" 
 // Out-parameters: "out" when given (and filled), "null" when not.
 inline std::string describe(int* out) {
     if (out == nullptr) return "null";
-    *out = kOutInt;
+    *out = kOutInt + argumentIndex;
     return "out";
 }
 inline std::string describe(bool* out) {
     if (out == nullptr) return "null";
-    *out = outBool;
+    *out = (argumentIndex % 2 == 0) == outBool;
     return "out";
 }
 inline std::string describe(double* out) {
@@ -87,7 +101,7 @@ inline std::string describe(const char** out) {
 }
 inline std::string describe(const wchar_t** out) {
     if (out == nullptr) return "null";
-    *out = kOutText;
+    *out = outText(argumentIndex);
     return "out";
 }
 inline std::string describe(IFormat** out) {
@@ -108,9 +122,10 @@ template <class... Args>
 void record(const char* operation, Args... args) {
     std::string call = operation;
     call += "(";
+    argumentIndex = 0;
     if constexpr (sizeof...(Args) > 0) {
         const char* separator = "";
-        ((call += separator, call += describe(args), separator = ","), ...);
+        ((call += separator, call += describe(args), separator = ",", ++argumentIndex), ...);
     }
     call += ")";
     calls.push_back(call);
