@@ -16,8 +16,7 @@ int SharedStrings<Tag>::add(const std::wstring& text) {
     std::wstring stored = encodeXstring(text);
     countReference();
     auto& table = this->document();
-    if (lastIndex_ >= 0 && !lastText_.empty() && stored == lastText_ &&
-        lastIndex_ < static_cast<int>(table.size_si()))
+    if (lastIndex_ >= 0 && !lastText_.empty() && stored == lastText_ && lastIndex_ < static_cast<int>(table.size_si()))
         return lastIndex_;
     table.append_plain_si(ooxml::write_utf8(stored));
     table.set_uniqueCount(static_cast<std::uint32_t>(table.size_si()));

@@ -107,9 +107,8 @@ void XMLSheetImplT<TCHAR, Tag>::adoptStylesAndStrings(const XMLSheetImplT& sourc
                 const std::string_view v = cell.get_v();
                 std::uint32_t index = 0;
                 const auto parsed = std::from_chars(v.data(), v.data() + v.size(), index);
-                const int target = parsed.ec == std::errc() && parsed.ptr == v.data() + v.size()
-                                       ? strings(index, copyString)
-                                       : -1;
+                const int target =
+                    parsed.ec == std::errc() && parsed.ptr == v.data() + v.size() ? strings(index, copyString) : -1;
                 if (target < 0) {
                     // The source itself cannot read this string: the copy keeps the cell without it.
                     cell.unset_t();
@@ -195,17 +194,19 @@ void XMLSheetImplT<TCHAR, Tag>::copyCellsThroughInterface(ISheetT<TCHAR>& source
                 }
             }
             switch (type) {
-            case CellTypeNumber: check(writeNum(r, c, source.readNum(r, c, nullptr), format)); break;
-            case CellTypeString: {
-                const TCHAR* text = source.readStr(r, c, nullptr);
-                const std::basic_string<TCHAR> value = text ? text : L"";
-                check(writeStr(r, c, value.c_str(), format, 2));
-                break;
-            }
-            case CellTypeBoolean: check(writeBool(r, c, source.readBool(r, c, nullptr), format, ErrorTypeNoError)); break;
-            case CellTypeError: check(writeBool(r, c, false, format, source.readError(r, c))); break;
-            case CellTypeBlank: check(writeBlank(r, c, format)); break;
-            default: break;
+                case CellTypeNumber: check(writeNum(r, c, source.readNum(r, c, nullptr), format)); break;
+                case CellTypeString: {
+                    const TCHAR* text = source.readStr(r, c, nullptr);
+                    const std::basic_string<TCHAR> value = text ? text : L"";
+                    check(writeStr(r, c, value.c_str(), format, 2));
+                    break;
+                }
+                case CellTypeBoolean:
+                    check(writeBool(r, c, source.readBool(r, c, nullptr), format, ErrorTypeNoError));
+                    break;
+                case CellTypeError: check(writeBool(r, c, false, format, source.readError(r, c))); break;
+                case CellTypeBlank: check(writeBlank(r, c, format)); break;
+                default: break;
             }
         }
     }

@@ -29,8 +29,7 @@ const SheetHandle sheet = toHandle(static_cast<quire::ISheet*>(&sheetDouble));
 const FormatHandle format = toHandle(static_cast<quire::IFormat*>(&formatDouble));
 const FontHandle font = toHandle(static_cast<quire::IFont*>(&fontDouble));
 const AutoFilterHandle autoFilter = toHandle(static_cast<quire::IAutoFilter*>(&autoFilterDouble));
-const FilterColumnHandle filterColumn =
-    toHandle(static_cast<quire::IFilterColumn*>(&filterColumnDouble));
+const FilterColumnHandle filterColumn = toHandle(static_cast<quire::IFilterColumn*>(&filterColumnDouble));
 
 int ints[8] = {};  // out-parameter targets of the hand-written calls
 
@@ -49,9 +48,9 @@ void cannedResults(bool flipped) {
 template <class T>
 std::string shown(T value) {
     if constexpr (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>) {
-        const std::pair<const void*, const char*> labels[] = {
-            {book, "B"}, {sheet, "S"}, {format, "F"}, {font, "T"}, {autoFilter, "A"},
-            {filterColumn, "C"}, {nullptr, "null"}};
+        const std::pair<const void*, const char*> labels[] = {{book, "B"},      {sheet, "S"},      {format, "F"},
+                                                              {font, "T"},      {autoFilter, "A"}, {filterColumn, "C"},
+                                                              {nullptr, "null"}};
         for (const auto& [address, label] : labels) {
             if (address == static_cast<const void*>(value)) return label;
         }
@@ -70,9 +69,9 @@ std::string outcome(Values... values) {
 
 struct RuleCheck {
     const char* entryPoint;
-    bool flipped;               // the canned results to answer with
-    std::string (*call)();      // calls the entry point: its result and out-values
-    const char* expectedCall;   // the one operation call it must make
+    bool flipped;              // the canned results to answer with
+    std::string (*call)();     // calls the entry point: its result and out-values
+    const char* expectedCall;  // the one operation call it must make
     std::string expectedOutcome;
 };
 
@@ -95,13 +94,15 @@ struct HandCheck {
     const char* expectedCall;
 };
 
-#define BEYOND_RULE(call, expected) {#call, [] { (void)(call); }, expected}
+#define BEYOND_RULE(call, expected)           \
+    {                                         \
+#call, [] { (void)(call); }, expected \
+    }
 
 const HandCheck kBeyondTheRule[] = {
     BEYOND_RULE(qrBookLoadUsingTempFileW(book, L"w1", L"w2"), "load(L'w1',L'w2')"),
     BEYOND_RULE(qrBookLoadW(book, L"w1"), "load(L'w1',null)"),
-    BEYOND_RULE(qrBookLoadPartiallyUsingTempFileW(book, L"w1", 1, 2, 3, L"w2"),
-                "loadPartially(L'w1',1,2,3,L'w2')"),
+    BEYOND_RULE(qrBookLoadPartiallyUsingTempFileW(book, L"w1", 1, 2, 3, L"w2"), "loadPartially(L'w1',1,2,3,L'w2')"),
     BEYOND_RULE(qrBookLoadPartiallyW(book, L"w1", 1, 2, 3), "loadPartially(L'w1',1,2,3,null)"),
     BEYOND_RULE(qrBookSaveUsingTempFileW(book, L"w1", 5), "save(L'w1',true)"),
     BEYOND_RULE(qrBookSaveUsingTempFileW(book, L"w1", -1), "save(L'w1',true)"),
@@ -114,11 +115,10 @@ const HandCheck kBeyondTheRule[] = {
     BEYOND_RULE(qrSheetWriteBoolW(sheet, 1, 2, 5, format), "writeBool(1,2,true,F,255)"),
     BEYOND_RULE(qrSheetWriteBoolW(sheet, 1, 2, -1, nullptr), "writeBool(1,2,true,null,255)"),
     BEYOND_RULE(qrSheetWriteBoolW(sheet, 1, 2, 0, format), "writeBool(1,2,false,F,255)"),
-    BEYOND_RULE(qrSheetGetPictureW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4],
-                                   &ints[5], &ints[6], &ints[7]),
-                "getPicture(1,out,out,out,out,out,out,out,out,0)"),
-    BEYOND_RULE(qrSheetGetPictureW(sheet, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr),
+    BEYOND_RULE(
+        qrSheetGetPictureW(sheet, 1, &ints[0], &ints[1], &ints[2], &ints[3], &ints[4], &ints[5], &ints[6], &ints[7]),
+        "getPicture(1,out,out,out,out,out,out,out,out,0)"),
+    BEYOND_RULE(qrSheetGetPictureW(sheet, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
                 "getPicture(1,null,null,null,null,null,null,null,null,0)"),
     BEYOND_RULE(qrSheetInsertColW(sheet, 1, 2), "insertCol(1,2,true)"),
     BEYOND_RULE(qrSheetInsertRowW(sheet, 1, 2), "insertRow(1,2,true)"),
@@ -134,15 +134,15 @@ const HandCheck kBeyondTheRule[] = {
     BEYOND_RULE(qrSheetRowColToAddrW(sheet, 0, 0, 0, 0), "rowColToAddr(0,0,false,false)"),
     BEYOND_RULE(qrSheetRowColToAddrW(sheet, 0, 0, 1, -1), "rowColToAddr(0,0,true,false)"),
     BEYOND_RULE(qrSheetRowColToAddrW(sheet, 0, 0, -5, 9), "rowColToAddr(0,0,false,true)"),
-    BEYOND_RULE(qrSheetAddDataValidationExW(sheet, 1, 2, 3, 4, 5, 6, L"w1", L"w2", 1, 0, -1, 2,
-                                            L"w3", L"w4", L"w5", L"w6", 11),
-                "addDataValidation(1,2,3,4,5,6,L'w1',L'w2',true,false,false,true,"
-                "L'w3',L'w4',L'w5',L'w6',11)"),
+    BEYOND_RULE(
+        qrSheetAddDataValidationExW(sheet, 1, 2, 3, 4, 5, 6, L"w1", L"w2", 1, 0, -1, 2, L"w3", L"w4", L"w5", L"w6", 11),
+        "addDataValidation(1,2,3,4,5,6,L'w1',L'w2',true,false,false,true,"
+        "L'w3',L'w4',L'w5',L'w6',11)"),
     BEYOND_RULE(qrSheetAddDataValidationW(sheet, 1, 2, 3, 4, 5, 6, L"w1", L"w2"),
                 "addDataValidation(1,2,3,4,5,6,L'w1',L'w2',true,false,true,true,"
                 "null,null,null,null,0)"),
-    BEYOND_RULE(qrSheetAddDataValidationDoubleExW(sheet, 1, 2, 3, 4, 5, 6, 1.5, 2.5, -1, 3, 0, -7,
-                                                  L"w1", L"w2", L"w3", L"w4", 11),
+    BEYOND_RULE(qrSheetAddDataValidationDoubleExW(sheet, 1, 2, 3, 4, 5, 6, 1.5, 2.5, -1, 3, 0, -7, L"w1", L"w2", L"w3",
+                                                  L"w4", 11),
                 "addDataValidationDouble(1,2,3,4,5,6,1.5d,2.5d,false,true,false,false,"
                 "L'w1',L'w2',L'w3',L'w4',11)"),
     BEYOND_RULE(qrSheetAddDataValidationDoubleW(sheet, 1, 2, 3, 4, 5, 6, 1.5, 2.5),
@@ -153,8 +153,7 @@ const HandCheck kBeyondTheRule[] = {
                 "setCustomFilter(1,L'w1',2,L'w2',true)"),
     BEYOND_RULE(qrFilterColumnSetCustomFilterExW(filterColumn, 1, L"w1", 2, L"w2", 0),
                 "setCustomFilter(1,L'w1',2,L'w2',false)"),
-    BEYOND_RULE(qrFilterColumnSetCustomFilterW(filterColumn, 1, L"w1"),
-                "setCustomFilter(1,L'w1',0,null,false)"),
+    BEYOND_RULE(qrFilterColumnSetCustomFilterW(filterColumn, 1, L"w1"), "setCustomFilter(1,L'w1',0,null,false)"),
 };
 
 TEST(FlatForwarding, EntryPointsBeyondTheRuleAddTheirFixedArguments) {
@@ -177,8 +176,7 @@ TEST(FlatForwarding, AddressFlagsCanBeLeftOutWhileRowAndColumnAreWanted) {
 }
 
 TEST(FlatForwarding, HandlesAreTheObjectsAddresses) {
-    EXPECT_EQ(static_cast<const void*>(sheet),
-              static_cast<const void*>(static_cast<quire::ISheet*>(&sheetDouble)));
+    EXPECT_EQ(static_cast<const void*>(sheet), static_cast<const void*>(static_cast<quire::ISheet*>(&sheetDouble)));
     EXPECT_EQ(static_cast<const void*>(filterColumn),
               static_cast<const void*>(static_cast<quire::IFilterColumn*>(&filterColumnDouble)));
 }

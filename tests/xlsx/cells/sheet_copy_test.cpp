@@ -105,7 +105,8 @@ rules=[r for cf in ws.conditional_formatting for r in cf.rules]
 print(len(rules),rules[0].dxf.font.b,rules[0].dxf.font.color.rgb)
 m=wb['Mine']['A1'];print(m.value,m.number_format,bool(m.font.i),bool(m.font.b))
 print(b'<r>' in zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml'))
-)", path);
+)",
+                                      path);
     EXPECT_EQ(out,
               "3.25 0.0000 Arial True False\n"
               "theirs | Bold text | 0.00%\n"
@@ -175,7 +176,8 @@ for name in ('FromBinary','FromStrict'):
     ws=wb[name];a=ws['A1']
     print(a.value,a.number_format,bool(a.font.b),ws['B1'].number_format,ws['A2'].value,ws['A2'].font.b)
     print(ws['A3'].value,ws['A3'].number_format,ws['A4'].value,ws['B4'].value,[str(r) for r in ws.merged_cells.ranges])
-)", path);
+)",
+                                      path);
     EXPECT_EQ(out,
               "3.25 0.0000 True mm-dd-yy theirs True\n"
               "=A1*2 mm-dd-yy True #N/A ['A6:B7']\n"
