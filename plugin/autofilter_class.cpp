@@ -1,6 +1,8 @@
 // QrAutoFilterKit: the autofilter of a sheet.
 #include <cstddef>
+#include <iterator>
 
+#include "class_registration.h"
 #include "accessor_macros.h"
 #include "object_constructor.h"
 
@@ -105,35 +107,9 @@ REALmethodDefinition methods[] = {
 }  // namespace
 
 REALclassDefinition& autoFilterClass() {
-    static REALclassDefinition definition = {kCurrentREALControlVersion,
-                                             "QrAutoFilterKit",
-                                             nullptr,
-                                             sizeof(ObjectData),
-                                             0,
-                                             nullptr,
-                                             reinterpret_cast<REALproc>(&destructor),
-                                             properties,
-                                             sizeof properties / sizeof properties[0],
-                                             methods,
-                                             sizeof methods / sizeof methods[0],
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             kClassFlags,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0};
+    static REALclassDefinition definition =
+        classDefinition({"QrAutoFilterKit", sizeof(ObjectData), nullptr, reinterpret_cast<REALproc>(&destructor),
+                         properties, std::size(properties), methods, std::size(methods)});
     return definition;
 }
 

@@ -1,6 +1,8 @@
 // QrBookKit's class definition: its methods, properties and constants as the host sees them.
 #include <cstddef>
+#include <iterator>
 
+#include "class_registration.h"
 #include "book_methods.h"
 #include "class_constants.h"
 #include "copy_methods.h"
@@ -196,35 +198,10 @@ REALmethodDefinition sharedMethods[] = {
 }  // namespace
 
 REALclassDefinition& bookClass() {
-    static REALclassDefinition definition = {kCurrentREALControlVersion,
-                                             "QrBookKit",
-                                             nullptr,
-                                             sizeof(BookData),
-                                             0,
-                                             nullptr,
-                                             reinterpret_cast<REALproc>(&bookDestructor),
-                                             properties,
-                                             sizeof properties / sizeof properties[0],
-                                             methods,
-                                             sizeof methods / sizeof methods[0],
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             nullptr,
-                                             0,
-                                             bookConstants().list,
-                                             bookConstants().count,
-                                             kClassFlags,
-                                             sharedProperties,
-                                             sizeof sharedProperties / sizeof sharedProperties[0],
-                                             sharedMethods,
-                                             sizeof sharedMethods / sizeof sharedMethods[0],
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0};
+    static REALclassDefinition definition = classDefinition(
+        {"QrBookKit", sizeof(BookData), nullptr, reinterpret_cast<REALproc>(&bookDestructor), properties,
+         std::size(properties), methods, std::size(methods), bookConstants().list, bookConstants().count,
+         sharedProperties, std::size(sharedProperties), sharedMethods, std::size(sharedMethods)});
     return definition;
 }
 

@@ -255,4 +255,25 @@ void registerClass(REALclassDefinition* definition) {
     registerOldLayout(definition);
 }
 
+REALclassDefinition classDefinition(const ClassParts& parts) {
+    REALclassDefinition definition{};
+    definition.version = kCurrentREALControlVersion;
+    definition.name = parts.name;
+    definition.dataSize = parts.dataSize;
+    definition.constructor = parts.constructor;
+    definition.destructor = parts.destructor;
+    definition.properties = parts.properties;
+    definition.propertyCount = parts.propertyCount;
+    definition.methods = parts.methods;
+    definition.methodCount = parts.methodCount;
+    definition.constants = parts.constants;
+    definition.constantCount = parts.constantCount;
+    definition.mFlags = kClassFlags;
+    definition.sharedProperties = parts.sharedProperties;
+    definition.sharedPropertyCount = parts.sharedPropertyCount;
+    definition.sharedMethods = parts.sharedMethods;
+    definition.sharedMethodCount = parts.sharedMethodCount;
+    return definition;
+}
+
 }  // namespace quire_plugin

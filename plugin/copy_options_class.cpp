@@ -1,7 +1,9 @@
 // QrCopyOptionsKit: the switches of the copy utilities.
 #include <cstddef>
 #include <cstdlib>
+#include <iterator>
 
+#include "class_registration.h"
 #include "copy_options.h"
 #include "glue.h"
 
@@ -66,35 +68,9 @@ REALproperty properties[] = {
 }  // namespace
 
 REALclassDefinition& copyOptionsClass() {
-    static REALclassDefinition definition = {kCurrentREALControlVersion,
-                                             "QrCopyOptionsKit",
-                                             nullptr,
-                                             sizeof(CopyOptionsData),
-                                             0,
-                                             reinterpret_cast<REALproc>(&constructor),
-                                             reinterpret_cast<REALproc>(&destructor),
-                                             properties,
-                                             sizeof properties / sizeof properties[0],
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             kClassFlags,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0};
+    static REALclassDefinition definition =
+        classDefinition({"QrCopyOptionsKit", sizeof(CopyOptionsData), reinterpret_cast<REALproc>(&constructor),
+                         reinterpret_cast<REALproc>(&destructor), properties, std::size(properties)});
     return definition;
 }
 

@@ -1,6 +1,8 @@
 // QrFilterColumnKit: one filtered column of an autofilter.
 #include <cstddef>
+#include <iterator>
 
+#include "class_registration.h"
 #include "accessor_macros.h"
 #include "class_constants.h"
 #include "object_constructor.h"
@@ -111,35 +113,10 @@ REALmethodDefinition methods[] = {
 }  // namespace
 
 REALclassDefinition& filterColumnClass() {
-    static REALclassDefinition definition = {kCurrentREALControlVersion,
-                                             "QrFilterColumnKit",
-                                             nullptr,
-                                             sizeof(ObjectData),
-                                             0,
-                                             nullptr,
-                                             reinterpret_cast<REALproc>(&destructor),
-                                             properties,
-                                             sizeof properties / sizeof properties[0],
-                                             methods,
-                                             sizeof methods / sizeof methods[0],
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             nullptr,
-                                             0,
-                                             filterColumnConstants().list,
-                                             filterColumnConstants().count,
-                                             kClassFlags,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0};
+    static REALclassDefinition definition =
+        classDefinition({"QrFilterColumnKit", sizeof(ObjectData), nullptr, reinterpret_cast<REALproc>(&destructor),
+                         properties, std::size(properties), methods, std::size(methods), filterColumnConstants().list,
+                         filterColumnConstants().count});
     return definition;
 }
 

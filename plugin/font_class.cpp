@@ -1,6 +1,8 @@
 // QrFontKit: a font.
 #include <cstddef>
+#include <iterator>
 
+#include "class_registration.h"
 #include "accessor_macros.h"
 #include "class_constants.h"
 #include "object_constructor.h"
@@ -50,35 +52,9 @@ REALmethodDefinition methods[] = {
 }  // namespace
 
 REALclassDefinition& fontClass() {
-    static REALclassDefinition definition = {kCurrentREALControlVersion,
-                                             "QrFontKit",
-                                             nullptr,
-                                             sizeof(ObjectData),
-                                             0,
-                                             nullptr,
-                                             reinterpret_cast<REALproc>(&destructor),
-                                             properties,
-                                             sizeof properties / sizeof properties[0],
-                                             methods,
-                                             sizeof methods / sizeof methods[0],
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             nullptr,
-                                             0,
-                                             fontConstants().list,
-                                             fontConstants().count,
-                                             kClassFlags,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0};
+    static REALclassDefinition definition = classDefinition(
+        {"QrFontKit", sizeof(ObjectData), nullptr, reinterpret_cast<REALproc>(&destructor), properties,
+         std::size(properties), methods, std::size(methods), fontConstants().list, fontConstants().count});
     return definition;
 }
 

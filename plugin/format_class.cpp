@@ -1,6 +1,8 @@
 // QrFormatKit: a cell format.
 #include <cstddef>
+#include <iterator>
 
+#include "class_registration.h"
 #include "accessor_macros.h"
 #include "class_constants.h"
 #include "object_constructor.h"
@@ -131,35 +133,9 @@ REALmethodDefinition methods[] = {
 }  // namespace
 
 REALclassDefinition& formatClass() {
-    static REALclassDefinition definition = {kCurrentREALControlVersion,
-                                             "QrFormatKit",
-                                             nullptr,
-                                             sizeof(ObjectData),
-                                             0,
-                                             nullptr,
-                                             reinterpret_cast<REALproc>(&destructor),
-                                             properties,
-                                             sizeof properties / sizeof properties[0],
-                                             methods,
-                                             sizeof methods / sizeof methods[0],
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             nullptr,
-                                             0,
-                                             formatConstants().list,
-                                             formatConstants().count,
-                                             kClassFlags,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0};
+    static REALclassDefinition definition = classDefinition(
+        {"QrFormatKit", sizeof(ObjectData), nullptr, reinterpret_cast<REALproc>(&destructor), properties,
+         std::size(properties), methods, std::size(methods), formatConstants().list, formatConstants().count});
     return definition;
 }
 

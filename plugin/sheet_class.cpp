@@ -1,6 +1,8 @@
 // QrSheetKit's class definition, its property accessors and its destructor.
 #include <cstddef>
+#include <iterator>
 
+#include "class_registration.h"
 #include "accessor_macros.h"
 #include "class_constants.h"
 #include "copy_methods.h"
@@ -393,35 +395,9 @@ REALmethodDefinition methods[] = {
 }  // namespace
 
 REALclassDefinition& sheetClass() {
-    static REALclassDefinition definition = {kCurrentREALControlVersion,
-                                             "QrSheetKit",
-                                             nullptr,
-                                             sizeof(ObjectData),
-                                             0,
-                                             nullptr,
-                                             reinterpret_cast<REALproc>(&destructor),
-                                             properties,
-                                             sizeof properties / sizeof properties[0],
-                                             methods,
-                                             sizeof methods / sizeof methods[0],
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             nullptr,
-                                             0,
-                                             sheetConstants().list,
-                                             sheetConstants().count,
-                                             kClassFlags,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0,
-                                             nullptr,
-                                             0};
+    static REALclassDefinition definition = classDefinition(
+        {"QrSheetKit", sizeof(ObjectData), nullptr, reinterpret_cast<REALproc>(&destructor), properties,
+         std::size(properties), methods, std::size(methods), sheetConstants().list, sheetConstants().count});
     return definition;
 }
 
