@@ -21,25 +21,10 @@ namespace {
 using BookPtr = quire::test::Released<IBook>;
 
 // A workbook with every kind of value, styles and three sheets, saved once for all tests.
-class XlsWrittenFile : public ::testing::Test {
+class XlsWrittenFile : public WrittenFileTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = makeTempDir("quire-xls-");
-        path_ = dir_ + "/written.xls";
-        BookPtr book(createBinaryBook());
-        fillWrittenBook(*book);
-        ok_ = book->save(std::wstring(path_.begin(), path_.end()).c_str(), false);
-        message_ = book->errorMessage();
-    }
-
-    void SetUp() override { ASSERT_TRUE(ok_) << message_; }
-
-    static std::string dir_, path_, message_;
-    static bool ok_;
+    static void SetUpTestSuite() { saveWrittenBook(createBinaryBook(), "xls"); }
 };
-
-std::string XlsWrittenFile::dir_, XlsWrittenFile::path_, XlsWrittenFile::message_;
-bool XlsWrittenFile::ok_ = false;
 
 const char* kXlrdScript = R"PY(
 import sys, xlrd

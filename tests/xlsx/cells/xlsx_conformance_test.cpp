@@ -21,25 +21,10 @@ namespace {
 using BookPtr = quire::test::Released<IBook>;
 
 // A workbook with every kind of value, formulas, layout, styles and three sheets, saved once.
-class XlsxWrittenFile : public ::testing::Test {
+class XlsxWrittenFile : public WrittenFileTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = makeTempDir("quire-xlsx-");
-        path_ = dir_ + "/written.xlsx";
-        BookPtr book(createXmlBook());
-        fillWrittenBook(*book);
-        ok_ = book->save(std::wstring(path_.begin(), path_.end()).c_str(), false);
-        message_ = book->errorMessage();
-    }
-
-    void SetUp() override { ASSERT_TRUE(ok_) << message_; }
-
-    static std::string dir_, path_, message_;
-    static bool ok_;
+    static void SetUpTestSuite() { saveWrittenBook(createXmlBook(), "xlsx"); }
 };
-
-std::string XlsxWrittenFile::dir_, XlsxWrittenFile::path_, XlsxWrittenFile::message_;
-bool XlsxWrittenFile::ok_ = false;
 
 const std::vector<double> kFirstLine = {42, -0.1, 1e300, 123456789.125};
 
