@@ -4,13 +4,19 @@
 #   tools/fuzz.sh TARGET SECONDS   one target (fuzz_TARGET) for SECONDS
 #   tools/fuzz.sh all SECONDS      every target for SECONDS each, QUIRE_FUZZ_JOBS at a time (default 1)
 #   tools/fuzz.sh list             the targets
+#   tools/fuzz.sh totals           executions so far per target, summed over the ledger
+#
+# QUIRE_FUZZ_BIN=DIR runs the fuzz_TARGET executables found in DIR and builds nothing: a copy of
+# the executables keeps fuzzing while the sources change. QUIRE_FUZZ_TIMEOUT sets the seconds
+# one input may take (default 10; raise it when the fuzzer shares the machine with a build).
 #
 # Each target starts from its working corpus (build-fuzz/corpus/TARGET, kept between runs), the
 # seeds that fuzz_seeds writes (books made through our own API, and ../shared/corpus when
 # present) and the inputs kept in tests/data/fuzz/TARGET. Crashes, leaks, timeouts (-timeout)
 # and runaway memory (-rss_limit_mb) are findings: libFuzzer writes the input to
 # build-fuzz/findings/TARGET/ and the log stays in build-fuzz/logs/TARGET.log. The exit status
-# is 1 when any run found something.
+# is 1 when any run found something. Every run adds a line to build-fuzz/ledger.tsv (time,
+# commit, target, seconds, executions, exec/s, coverage, features, result).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -48,6 +54,7 @@ max_len_of() {
 }
 
 build_targets() {
+  [ -n "${QUIRE_FUZZ_BIN:-}" ] && return 0
   if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQUIRE_FUZZ=ON -DQUIRE_TESTS=OFF >/dev/null
@@ -69,7 +76,9 @@ run_target() {
   local target=$1 seconds=$2
   local log=$build/logs/$target.log findings=$build/findings/$target/
   mkdir -p "$build/corpus/$target" "$build/seeds/$target" "$findings" "$build/logs"
-  local options=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+  local program=${QUIRE_FUZZ_BIN:-$build/tests/fuzz}/fuzz_$target
+  local options=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout="${QUIRE_FUZZ_TIMEOUT:-10}"
+                 -print_final_stats=1
                  -artifact_prefix="$findings")
   local dict max_len
   dict=$(dictionary_of "$target")
@@ -85,7 +94,7 @@ run_target() {
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tools/lsan.supp \
-    "$build/tests/fuzz/fuzz_$target" "${options[@]}" "${inputs[@]}" >"$log" 2>&1 || status=$?
+    "$program" "${options[@]}" "${inputs[@]}" >"$log" 2>&1 || status=$?
 
   local done_line executions speed rss
   done_line=$(grep -E '^#[0-9]+.*(DONE|cov:)' "$log" | tail -n 1 || true)
@@ -100,6 +109,9 @@ run_target() {
   if [ "$status" -ne 0 ] || [ "$(ls "$findings" | wc -l)" -ne "$before" ]; then
     result="FINDING (exit $status): $(ls -t "$findings" | head -n 1 | sed "s|^|$findings|")"
   fi
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" \
+    "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo ?)" "$target" "$seconds" "${executions:-0}" \
+    "${speed:-?}" "${cov:-?}" "${ft:-?}" "${result%%:*}" >>"$build/ledger.tsv"
   printf '%-17s %10s execs %7s exec/s  cov %6s  ft %7s  corp %-12s rss %5s MB  %s\n' "$target" \
     "${executions:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "${rss:-?}" "$result"
   if [ "$result" != ok ]; then
@@ -112,6 +124,13 @@ run_target() {
 [ $# -ge 1 ] || usage
 if [ "$1" = list ]; then
   printf '%s\n' "${targets[@]}"
+  exit 0
+fi
+if [ "$1" = totals ]; then
+  [ -f "$build/ledger.tsv" ] || { echo "no runs recorded in $build/ledger.tsv" >&2; exit 1; }
+  awk -F '\t' '{ runs[$3]++; execs[$3] += $5; secs[$3] += $4; if ($9 != "ok") found[$3]++ }
+    END { for (t in runs) printf "%-17s %4d runs %12d execs %8d s  %d with findings\n", t, runs[t], execs[t],
+          secs[t], found[t] }' "$build/ledger.tsv" | sort
   exit 0
 fi
 [ $# -eq 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage
