@@ -268,4 +268,16 @@ private:
     BookMessage unboundMessage_;
 };
 
+template <class TCHAR, class Tag>
+template <class Result>
+Result XMLSheetImplT<TCHAR, Tag>::unsupported(Result failure) {
+    // Cell, layout and settings operations of Open XML sheets are not built yet.
+    return message().guard(failure, [&]() -> Result { throw qrerror("not supported yet"); });
+}
+
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::unsupported() {
+    message().guardVoid([] { throw qrerror("not supported yet"); });
+}
+
 }  // namespace quire
