@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "api/digit_width.h"
 #include "api/enums.h"
@@ -564,35 +568,237 @@ bool XMLSheetImplT<TCHAR, Tag>::copyCell(int rowSrc, int colSrc, int rowDst, int
 }
 
 // ---- Outline groups ----
+//
+// A group is kept the way the file holds it: as the outlineLevel of each row or column it
+// covers. The groups of one level are the runs of rows (columns) at that level or deeper, so a
+// new group fits when it nests inside or around every run it meets.
+
+namespace {
+
+constexpr int kMaxOutlineLevel = 7;
+constexpr double kDefaultRowHeightPoints = 15;
+
+// The outline levels where a new group over first..last would stand.
+struct LevelsAround {
+    int before = 0;  // of the item before the range (0 at the sheet's edge)
+    int first = 0, last = 0;
+    int after = 0;                // of the item after the range
+    int lowest = 0, highest = 0;  // inside the range
+};
+
+// Every run that crosses an end of the range must hold the whole range, and one level must be
+// left for the new group.
+bool groupFits(const LevelsAround& levels) {
+    return std::min(levels.before, levels.first) <= levels.lowest &&
+           std::min(levels.last, levels.after) <= levels.lowest && levels.highest < kMaxOutlineLevel;
+}
+
+// The sheet's format properties, which every sheet that has them must give a default row height.
+template <class Worksheet>
+auto& sheetFormatOf(Worksheet& sheet) {
+    if (!sheet.find_sheetFormatPr()) sheet.get_sheetFormatPr().set_defaultRowHeight(kDefaultRowHeightPoints);
+    return sheet.get_sheetFormatPr();
+}
+
+template <class Cols>
+auto colElementAt(const Cols& cols, int col) -> decltype(&cols.get_col(0)) {
+    const auto number = static_cast<std::uint32_t>(col + 1);
+    for (std::size_t i = 0; i < cols.size_col(); ++i) {
+        auto& element = cols.get_col(i);
+        if (element.get_min() <= number && number <= element.get_max()) return &element;
+    }
+    return nullptr;
+}
+
+template <class Cols>
+int colLevel(const Cols* cols, int col) {
+    const auto* element = cols ? colElementAt(*cols, col) : nullptr;
+    return element ? static_cast<int>(element->get_outlineLevel()) : 0;
+}
+
+// Cuts the element that crosses the start of column `number` (1-based) in two.
+template <class Cols>
+void cutColsBefore(Cols& cols, std::uint32_t number) {
+    for (std::size_t i = 0; i < cols.size_col(); ++i) {
+        auto& element = cols.get_col(i);
+        if (element.get_min() < number && number <= element.get_max()) {
+            const auto copy = element;
+            element.set_max(number - 1);
+            auto& right = cols.insert_col(i + 1);
+            right = copy;
+            right.set_min(number);
+            return;
+        }
+    }
+}
+
+// Makes columns first..last (1-based) a run of whole elements: cut where others cross its ends,
+// with new elements of the default width where there were none.
+template <class Cols>
+void ownCols(Cols& cols, std::uint32_t first, std::uint32_t last, double defaultWidth) {
+    cutColsBefore(cols, first);
+    if (last < std::numeric_limits<std::uint32_t>::max()) cutColsBefore(cols, last + 1);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> covered;
+    for (std::size_t i = 0; i < cols.size_col(); ++i) {
+        const auto& element = cols.get_col(i);
+        if (element.get_max() >= first && element.get_min() <= last)
+            covered.emplace_back(element.get_min(), element.get_max());
+    }
+    std::sort(covered.begin(), covered.end());
+    std::uint32_t next = first;
+    auto addGap = [&](std::uint32_t from, std::uint32_t to) {
+        std::size_t at = 0;
+        while (at < cols.size_col() && cols.get_col(at).get_min() < from) ++at;
+        auto& created = cols.insert_col(at);
+        created.set_min(from);
+        created.set_max(to);
+        // A column element without a width is read as width 0 by some programs.
+        created.set_width(defaultWidth);
+    };
+    for (const auto& [min, max] : covered) {
+        if (min > next) addGap(next, min - 1);
+        next = std::max(next, max + 1);
+    }
+    if (next <= last) addGap(next, last);
+}
+
+}  // namespace
 
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::groupRows(int rowFirst, int rowLast, bool collapsed) {
-    return unsupported<bool>(false);
+    return message().guard(false, [&]() -> bool {
+        if (rowFirst > rowLast) throw qrerror("must be rowFirst <= rowLast");
+        kOpenXmlSheet.checkRow(rowFirst);
+        kOpenXmlSheet.checkRow(rowLast);
+        auto level = [&](int row) {
+            const Row* found = row >= 0 && row <= kMaxRow ? findRow(row) : nullptr;
+            return found ? static_cast<int>(found->get_outlineLevel()) : 0;
+        };
+        LevelsAround levels;
+        levels.before = level(rowFirst - 1);
+        levels.first = level(rowFirst);
+        levels.last = level(rowLast);
+        levels.after = level(rowLast + 1);
+        auto& sheet = this->document();
+        auto& data = sheet.get_sheetData();
+        long present = 0;
+        levels.lowest = kMaxOutlineLevel;
+        for (const Row& row : data.rows()) {
+            const int r = static_cast<int>(row.get_r()) - 1;
+            if (r < rowFirst || r > rowLast) continue;
+            ++present;
+            levels.lowest = std::min(levels.lowest, static_cast<int>(row.get_outlineLevel()));
+            levels.highest = std::max(levels.highest, static_cast<int>(row.get_outlineLevel()));
+        }
+        if (present < static_cast<long>(rowLast) - rowFirst + 1) levels.lowest = 0;
+        if (!groupFits(levels)) throw qrerror("detect overlap");
+
+        for (int r = rowFirst; r <= rowLast; ++r) {
+            Row& row = rowAt(r);
+            row.set_outlineLevel(row.get_outlineLevel() + 1);
+            if (collapsed) row.set_hidden(true);
+        }
+        if (collapsed) {
+            // The summary row keeps the button that opens the group again.
+            const int summary = groupSummaryBelow() ? rowLast + 1 : rowFirst - 1;
+            if (kOpenXmlSheet.hasRow(summary)) rowAt(summary).set_collapsed(true);
+        }
+        std::uint32_t deepest = 0;
+        for (const Row& row : data.rows()) deepest = std::max(deepest, row.get_outlineLevel());
+        sheetFormatOf(sheet).set_outlineLevelRow(deepest);
+        return true;
+    });
 }
 
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::groupCols(int colFirst, int colLast, bool collapsed) {
-    return unsupported<bool>(false);
+    return message().guard(false, [&]() -> bool {
+        if (colFirst > colLast) throw qrerror("must be colFirst <= colLast");
+        kOpenXmlSheet.checkCol(colFirst);
+        kOpenXmlSheet.checkCol(colLast);
+        auto& sheet = this->document();
+        const auto* existing = sheet.size_cols() ? &sheet.get_cols(0) : nullptr;
+        LevelsAround levels;
+        levels.before = colLevel(existing, colFirst - 1);
+        levels.first = colLevel(existing, colFirst);
+        levels.last = colLevel(existing, colLast);
+        levels.after = colLevel(existing, colLast + 1);
+        const auto first = static_cast<std::uint32_t>(colFirst + 1), last = static_cast<std::uint32_t>(colLast + 1);
+        long covered = 0;
+        levels.lowest = kMaxOutlineLevel;
+        for (std::size_t i = 0; existing && i < existing->size_col(); ++i) {
+            const auto& element = existing->get_col(i);
+            if (element.get_max() < first || element.get_min() > last) continue;
+            covered += static_cast<long>(std::min(element.get_max(), last)) - std::max(element.get_min(), first) + 1;
+            levels.lowest = std::min(levels.lowest, static_cast<int>(element.get_outlineLevel()));
+            levels.highest = std::max(levels.highest, static_cast<int>(element.get_outlineLevel()));
+        }
+        if (covered < static_cast<long>(colLast) - colFirst + 1) levels.lowest = 0;
+        if (!groupFits(levels)) throw qrerror("detect overlap");
+
+        // Columns without an element get one as wide as a default column, in the file's unit.
+        const int mdw = maxDigitWidth();
+        const double defaultWidth = std::floor(static_cast<double>(colWidthPx(kMaxCol + 1)) * 256 / mdw) / 256;
+        auto& cols = sheet.size_cols() ? sheet.get_cols(0) : sheet.append_cols();
+        ownCols(cols, first, last, defaultWidth);
+        for (std::size_t i = 0; i < cols.size_col(); ++i) {
+            auto& element = cols.get_col(i);
+            if (element.get_min() < first || element.get_max() > last) continue;
+            element.set_outlineLevel(element.get_outlineLevel() + 1);
+            if (collapsed) element.set_hidden(true);
+        }
+        if (collapsed) {
+            const int summary = groupSummaryRight() ? colLast + 1 : colFirst - 1;
+            if (kOpenXmlSheet.hasCol(summary)) {
+                const auto number = static_cast<std::uint32_t>(summary + 1);
+                ownCols(cols, number, number, defaultWidth);
+                colElementAt(cols, summary)->set_collapsed(true);
+            }
+        }
+        std::uint32_t deepest = 0;
+        for (std::size_t i = 0; i < cols.size_col(); ++i)
+            deepest = std::max(deepest, cols.get_col(i).get_outlineLevel());
+        sheetFormatOf(sheet).set_outlineLevelCol(deepest);
+        return true;
+    });
 }
 
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::groupSummaryBelow() {
-    return unsupported<bool>(false);
+    message().ok();
+    const auto* properties = this->document().find_sheetPr();
+    const auto* outline = properties ? properties->find_outlinePr() : nullptr;
+    return !outline || outline->get_summaryBelow();
 }
 
 template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::setGroupSummaryBelow(bool below) {
-    unsupported();
+    message().guardVoid([&] {
+        auto* properties = this->document().find_sheetPr();
+        if (below && (!properties || !properties->find_outlinePr())) return;  // what an absent flag means
+        auto& outline = this->document().get_sheetPr().get_outlinePr();
+        if (below) outline.unset_summaryBelow();
+        else outline.set_summaryBelow(false);
+    });
 }
 
 template <class TCHAR, class Tag>
 bool XMLSheetImplT<TCHAR, Tag>::groupSummaryRight() {
-    return unsupported<bool>(false);
+    message().ok();
+    const auto* properties = this->document().find_sheetPr();
+    const auto* outline = properties ? properties->find_outlinePr() : nullptr;
+    return !outline || outline->get_summaryRight();
 }
 
 template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::setGroupSummaryRight(bool right) {
-    unsupported();
+    message().guardVoid([&] {
+        auto* properties = this->document().find_sheetPr();
+        if (right && (!properties || !properties->find_outlinePr())) return;
+        auto& outline = this->document().get_sheetPr().get_outlinePr();
+        if (right) outline.unset_summaryRight();
+        else outline.set_summaryRight(false);
+    });
 }
 
 // The members defined in this file.
