@@ -78,27 +78,32 @@ TEST_P(SheetLayout, MergesAreCheckedAndFoundByCell) {
     EXPECT_EQ(sheet->mergeSize(), 0);
 }
 
-// Page breaks, panes and outline groups of Open XML sheets are not built yet.
-TEST_F(BinarySheetLayout, PageBreaksAreUniqueAndLimited) {
+TEST_P(SheetLayout, PageBreaksAreUniqueAndLimited) {
     EXPECT_TRUE(sheet->setHorPageBreak(10, true));
     EXPECT_FALSE(sheet->setHorPageBreak(10, true));
     EXPECT_EQ(message(), "pagebreak already exists");
     EXPECT_FALSE(sheet->setHorPageBreak(11, false));
     EXPECT_EQ(message(), "pagebreak not found");
-    EXPECT_FALSE(sheet->setHorPageBreak(65536, true));
-    EXPECT_EQ(message(), "row must be in range 0-65535");
+    EXPECT_FALSE(sheet->setHorPageBreak(engine().lastRow + 1, true));
+    EXPECT_EQ(message(), engine().rowRange);
     EXPECT_TRUE(sheet->setHorPageBreak(10, false));
-    for (int row = 0; row < 1026; ++row) ASSERT_TRUE(sheet->setHorPageBreak(row, true));
+    EXPECT_EQ(sheet->getHorPageBreakSize(), 0);
+    for (int row = 1026; row > 0; --row) ASSERT_TRUE(sheet->setHorPageBreak(row, true));
     EXPECT_FALSE(sheet->setHorPageBreak(2000, true));
     EXPECT_EQ(message(), "number of pagebreaks is exceed limit");
     EXPECT_EQ(sheet->getHorPageBreakSize(), 1026);
+    // The list is in row order whatever order the breaks came in.
+    EXPECT_EQ(sheet->getHorPageBreak(0), 1);
+    EXPECT_EQ(sheet->getHorPageBreak(1025), 1026);
     EXPECT_TRUE(sheet->setVerPageBreak(5, true));
     EXPECT_EQ(sheet->getVerPageBreak(0), 5);
     EXPECT_EQ(sheet->getVerPageBreak(1), -1);
     EXPECT_EQ(message(), "index is out of range");
+    EXPECT_FALSE(sheet->setVerPageBreak(engine().lastCol + 1, true));
+    EXPECT_EQ(message(), engine().colRange);
 }
 
-TEST_F(BinarySheetLayout, SplitPanes) {
+TEST_P(SheetLayout, SplitPanes) {
     int row = -1, col = -1;
     EXPECT_FALSE(sheet->splitInfo(&row, &col));
     EXPECT_EQ(message(), "worksheet is not splitted");
@@ -106,9 +111,17 @@ TEST_F(BinarySheetLayout, SplitPanes) {
     EXPECT_TRUE(sheet->splitInfo(&row, &col));
     EXPECT_EQ(row, 2);
     EXPECT_EQ(col, 1);
+    sheet->split(1, 0);
+    EXPECT_TRUE(sheet->splitInfo(&row, &col));
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 0);
+    // Nothing above or left of A1: the panes are unfrozen.
+    sheet->split(0, 0);
+    EXPECT_FALSE(sheet->splitInfo(&row, &col));
+    EXPECT_EQ(message(), "worksheet is not splitted");
 }
 
-TEST_F(BinarySheetLayout, OutlineGroupsNestButDoNotCross) {
+TEST_P(SheetLayout, OutlineGroupsNestButDoNotCross) {
     EXPECT_TRUE(sheet->groupRows(2, 10, false));
     EXPECT_TRUE(sheet->groupRows(3, 5, false));
     EXPECT_FALSE(sheet->groupRows(8, 12, false));
@@ -117,12 +130,30 @@ TEST_F(BinarySheetLayout, OutlineGroupsNestButDoNotCross) {
     EXPECT_EQ(message(), "must be rowFirst <= rowLast");
     EXPECT_TRUE(sheet->groupRows(20, 22, true));
     EXPECT_TRUE(sheet->rowHidden(21));
+    EXPECT_FALSE(sheet->rowHidden(23));
     EXPECT_TRUE(sheet->groupCols(1, 3, false));
-    EXPECT_FALSE(sheet->groupCols(2, 256, false));
-    EXPECT_EQ(message(), "colLast must be in range 0-255");
+    EXPECT_FALSE(sheet->groupCols(3, 1, false));
+    EXPECT_EQ(message(), "must be colFirst <= colLast");
+    EXPECT_FALSE(sheet->groupCols(2, engine().lastCol + 1, false));
+    EXPECT_EQ(message(), engine().colLastRange);
     EXPECT_TRUE(sheet->groupSummaryBelow());
     sheet->setGroupSummaryBelow(false);
     EXPECT_FALSE(sheet->groupSummaryBelow());
+    EXPECT_TRUE(sheet->groupSummaryRight());
+    sheet->setGroupSummaryRight(false);
+    EXPECT_FALSE(sheet->groupSummaryRight());
+    sheet->setGroupSummaryRight(true);
+    EXPECT_TRUE(sheet->groupSummaryRight());
+}
+
+// Seven levels deep at most.
+TEST_P(SheetLayout, OutlineGroupsNestSevenLevelsDeep) {
+    for (int level = 0; level < 7; ++level) ASSERT_TRUE(sheet->groupRows(level, 20 - level, false)) << message();
+    EXPECT_FALSE(sheet->groupRows(10, 10, false));
+    EXPECT_EQ(message(), "detect overlap");
+    for (int level = 0; level < 7; ++level) ASSERT_TRUE(sheet->groupCols(level, 20 - level, false)) << message();
+    EXPECT_FALSE(sheet->groupCols(10, 10, false));
+    EXPECT_EQ(message(), "detect overlap");
 }
 
 TEST_P(SheetLayout, InsertingAndRemovingRowsShiftsCellsAndMerges) {

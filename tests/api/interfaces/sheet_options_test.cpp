@@ -21,49 +21,77 @@ TEST_P(SheetOptions, Visibility) {
     EXPECT_EQ(message(), "hidden is out of range");
 }
 
-// Open XML sheets do not build the settings and objects below yet (UnbuiltOperationsFailPlainly).
-TEST_F(BinarySheetOptions, ViewSettings) {
+TEST_P(SheetOptions, ViewSettings) {
     EXPECT_TRUE(sheet->displayGridlines());
     sheet->setDisplayGridlines(false);
     EXPECT_FALSE(sheet->displayGridlines());
     EXPECT_EQ(sheet->zoom(), 100);
     sheet->setZoom(150);
     EXPECT_EQ(sheet->zoom(), 150);
+    // Both engines keep the zoom within what spreadsheet programs accept.
+    sheet->setZoom(5);
+    EXPECT_EQ(sheet->zoom(), 10);
+    sheet->setZoom(1000);
+    EXPECT_EQ(sheet->zoom(), 400);
     sheet->setTopLeftView(10, 3);
     int row = 0, col = 0;
     sheet->getTopLeftView(&row, &col);
     EXPECT_EQ(row, 10);
     EXPECT_EQ(col, 3);
+    EXPECT_FALSE(sheet->rightToLeft());
     sheet->setRightToLeft(true);
     EXPECT_TRUE(sheet->rightToLeft());
+    EXPECT_EQ(message(), "ok");
 }
 
-TEST_F(BinarySheetOptions, PrintSettings) {
+TEST_P(SheetOptions, PrintSettings) {
     EXPECT_FALSE(sheet->landscape());
     sheet->setLandscape(true);
     EXPECT_TRUE(sheet->landscape());
+    EXPECT_EQ(sheet->paper(), PaperDefault);
     sheet->setPaper(PaperA4);
     EXPECT_EQ(sheet->paper(), PaperA4);
+    EXPECT_EQ(sheet->printZoom(), 100);
     sheet->setPrintZoom(80);
     EXPECT_EQ(sheet->printZoom(), 80);
     int w = 0, h = 0;
     EXPECT_FALSE(sheet->getPrintFit(&w, &h));
     sheet->setPrintFit(1, 2);
     EXPECT_TRUE(sheet->getPrintFit(&w, &h));
+    EXPECT_EQ(w, 1);
     EXPECT_EQ(h, 2);
+    // A print scale replaces fitting to pages.
+    sheet->setPrintZoom(90);
+    EXPECT_FALSE(sheet->getPrintFit(&w, &h));
+    EXPECT_EQ(sheet->printZoom(), 90);
     EXPECT_TRUE(sheet->setHeader(L"&CPage &P", 0.4));
     EXPECT_EQ(std::wstring(sheet->header()), L"&CPage &P");
     EXPECT_DOUBLE_EQ(sheet->headerMargin(), 0.4);
-    std::wstring tooLong(256, L'h');
-    EXPECT_FALSE(sheet->setFooter(tooLong.c_str(), 0.3));
+    EXPECT_TRUE(sheet->setFooter(L"&RFooter", 0.2));
+    EXPECT_EQ(std::wstring(sheet->footer()), L"&RFooter");
+    EXPECT_DOUBLE_EQ(sheet->footerMargin(), 0.2);
     sheet->setMarginLeft(1.25);
     EXPECT_DOUBLE_EQ(sheet->marginLeft(), 1.25);
+    sheet->setMarginBottom(0.5);
+    EXPECT_DOUBLE_EQ(sheet->marginBottom(), 0.5);
+    EXPECT_FALSE(sheet->hCenter());
     sheet->setHCenter(true);
     EXPECT_TRUE(sheet->hCenter());
+    sheet->setVCenter(true);
+    EXPECT_TRUE(sheet->vCenter());
+    EXPECT_FALSE(sheet->printGridlines());
     sheet->setPrintGridlines(true);
     EXPECT_TRUE(sheet->printGridlines());
     sheet->setPrintRowCol(true);
     EXPECT_TRUE(sheet->printRowCol());
+    EXPECT_EQ(message(), "ok");
+}
+
+// Open XML headers take any length.
+TEST_F(BinarySheetOptions, HeadersAndFootersHoldAtMost255Characters) {
+    std::wstring tooLong(256, L'h');
+    EXPECT_FALSE(sheet->setFooter(tooLong.c_str(), 0.3));
+    EXPECT_EQ(message(), "footer is too long");
 }
 
 TEST_F(BinarySheetOptions, ProtectionStoresThePasswordVerifier) {
@@ -102,26 +130,11 @@ TEST_F(BinarySheetOptions, OpenXmlOnlyFeaturesAnswerPlainly) {
 }
 
 TEST_P(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
-    int row = 0, col = 0;
     const std::function<bool()> calls[] = {
         // each returns the operation's failure value
-        [&] { return sheet->setHorPageBreak(1, true) || sheet->getVerPageBreak(0) > 0; },
-        [&] {
-            sheet->split(2, 1);
-            return sheet->splitInfo(&row, &col);
-        },
-        [&] { return sheet->groupRows(2, 10, false) || sheet->groupCols(1, 3, false); },
         [&] {
             sheet->writeComment(1, 1, L"note", nullptr, 100, 50);
             return sheet->readComment(1, 1) != nullptr;
-        },
-        [&] {
-            sheet->setZoom(150);
-            return sheet->zoom() != 0;
-        },
-        [&] {
-            sheet->setLandscape(true);
-            return sheet->landscape() || sheet->setHeader(L"&CPage &P", 0.4);
         },
         [&] {
             sheet->setProtectEx(true, L"secret", ProtectDefault);
@@ -131,10 +144,7 @@ TEST_P(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
             sheet->addHyperlink(L"https://example.com/", 0, 0, 0, 1);
             return sheet->hyperlinkSize() != 0;
         },
-        [&] {
-            sheet->setTabColor(ColorRed);
-            return sheet->addIgnoredError(0, 0, 5, 5, IgnoreErrorEvalError);
-        },
+        [&] { return sheet->addIgnoredError(0, 0, 5, 5, IgnoreErrorEvalError); },
         [&] { return sheet->autoFilter() != nullptr; },
     };
     for (const auto& call : calls) {
