@@ -19,9 +19,10 @@ namespace quire {
 namespace {
 
 // The enumerations have the same values in both flavours.
-static_assert(static_cast<int>(sheet::ST_Pane_bottomRight) == static_cast<int>(strict::ST_Pane_bottomRight),
+static_assert(static_cast<int>(sheet::ST_Pane_topRight) == static_cast<int>(strict::ST_Pane_topRight) &&
+                  static_cast<int>(sheet::ST_Pane_bottomLeft) == static_cast<int>(strict::ST_Pane_bottomLeft),
               "pane values differ between flavours");
-static_assert(static_cast<int>(sheet::ST_PaneState_frozenSplit) == static_cast<int>(strict::ST_PaneState_frozenSplit),
+static_assert(static_cast<int>(sheet::ST_PaneState_frozen) == static_cast<int>(strict::ST_PaneState_frozen),
               "pane states differ");
 static_assert(static_cast<int>(sheet::ST_Orientation_landscape) == static_cast<int>(strict::ST_Orientation_landscape),
               "orientations differ");
@@ -182,8 +183,11 @@ void XMLSheetImplT<TCHAR, Tag>::split(int row, int col) {
         if (col > 0) pane.set_xSplit(col);
         if (row > 0) pane.set_ySplit(row);
         pane.set_topLeftCell(cellRef(row, col));
-        pane.set_activePane(sheet::ST_Pane_bottomRight);
-        pane.set_state(sheet::ST_PaneState_frozenSplit);
+        // The pane that scrolls, and "frozen": what the spreadsheet application writes. Other
+        // readers (Gnumeric) take "frozenSplit" for no frozen panes at all.
+        pane.set_activePane(row == 0 ? sheet::ST_Pane_topRight
+                                     : (col == 0 ? sheet::ST_Pane_bottomLeft : sheet::ST_Pane_bottomRight));
+        pane.set_state(sheet::ST_PaneState_frozen);
     });
 }
 

@@ -35,15 +35,11 @@ TEST_F(NewSheet, SplitFreezesThePanesAboveAndLeftOfTheCell) {
         int row, col;
         Attributes pane;
     } const cases[] = {
-        {1, 0, {{"ySplit", "1"}, {"topLeftCell", "A2"}, {"activePane", "bottomRight"}, {"state", "frozenSplit"}}},
-        {0, 1, {{"xSplit", "1"}, {"topLeftCell", "B1"}, {"activePane", "bottomRight"}, {"state", "frozenSplit"}}},
+        {1, 0, {{"ySplit", "1"}, {"topLeftCell", "A2"}, {"activePane", "bottomLeft"}, {"state", "frozen"}}},
+        {0, 1, {{"xSplit", "1"}, {"topLeftCell", "B1"}, {"activePane", "topRight"}, {"state", "frozen"}}},
         {3,
          2,
-         {{"xSplit", "2"},
-          {"ySplit", "3"},
-          {"topLeftCell", "C4"},
-          {"activePane", "bottomRight"},
-          {"state", "frozenSplit"}}},
+         {{"xSplit", "2"}, {"ySplit", "3"}, {"topLeftCell", "C4"}, {"activePane", "bottomRight"}, {"state", "frozen"}}},
     };
     for (const auto& c : cases) {
         sheet->split(c.row, c.col);
