@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -52,6 +53,21 @@ void checkDeclaredSizes(const CZipFileHeader& header) {
             throw CZipException(CZipException::badZipFile);
     }
 }
+
+// Scratch space that data is read or inflated into before it is used: left uninitialised, and
+// no larger than the entry needs, since most entries of a package are a few hundred bytes.
+class TransferBuffer {
+public:
+    TransferBuffer(std::uint64_t needed, std::size_t bufferSize)
+        : size_(static_cast<std::size_t>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(needed, bufferSize)))),
+          data_(new unsigned char[size_]) {}
+    unsigned char* data() { return data_.get(); }
+    std::size_t size() const { return size_; }
+
+private:
+    std::size_t size_;
+    std::unique_ptr<unsigned char[]> data_;
+};
 
 }  // namespace
 
@@ -178,11 +194,11 @@ void CZipArchive::extractFile(std::size_t index, const std::string& path, std::s
 }
 
 void CZipArchive::copyStored(const CZipFileHeader& header, CZipAbstractFile& destination, std::size_t bufferSize) {
-    std::vector<unsigned char> buffer(bufferSize);
+    TransferBuffer buffer(header.compressedSize, bufferSize);
     std::uint32_t crc = 0;
     std::uint64_t remaining = header.compressedSize;
     while (remaining > 0) {
-        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, bufferSize));
+        const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
         m_storage->readExactly(buffer.data(), chunk, CZipException::badZipFile);
         crc = updateCrc(crc, buffer.data(), chunk);
         destination.write(buffer.data(), chunk);
@@ -196,8 +212,8 @@ void CZipArchive::decompressEntry(const CZipFileHeader& header, CZipAbstractFile
     if (!codec) throw CZipException(CZipException::badZipFile);
     codec->beginDecompression();
 
-    std::vector<unsigned char> input(bufferSize);
-    std::vector<unsigned char> output(bufferSize);
+    TransferBuffer input(header.compressedSize, bufferSize);
+    TransferBuffer output(header.uncompressedSize, bufferSize);
     std::uint64_t unread = header.compressedSize;
     std::size_t inputStart = 0;
     std::size_t inputEnd = 0;
@@ -207,14 +223,14 @@ void CZipArchive::decompressEntry(const CZipFileHeader& header, CZipAbstractFile
     const std::uint64_t allowance = inflateAllowance(header);
     for (;;) {
         if (inputStart == inputEnd && unread > 0) {
-            const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(unread, bufferSize));
+            const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(unread, input.size()));
             m_storage->readExactly(input.data(), chunk, CZipException::badZipFile);
             unread -= chunk;
             inputStart = 0;
             inputEnd = chunk;
         }
         const CZipCompressor::Progress step =
-            codec->decompress(input.data() + inputStart, inputEnd - inputStart, output.data(), bufferSize);
+            codec->decompress(input.data() + inputStart, inputEnd - inputStart, output.data(), output.size());
         inputStart += step.consumed;
         if (step.produced > 0) {
             // The header's size is a hard ceiling: data that inflates beyond
@@ -253,7 +269,7 @@ public:
         : m_storage(storage),
           m_header(std::move(header)),
           m_codec(CZipCompressor::forMethod(m_header.method)),
-          m_output(m_codec ? bufferSize : 0) {
+          m_output(m_codec ? bufferSize : 1, bufferSize) {
         m_start = m_storage.position();
         m_header.localHeaderOffset = m_start;
         m_reserveZip64 = m_header.uncompressedSize >= CZipFileHeader::max32 - zip64Margin;
@@ -325,7 +341,7 @@ private:
     CZipAbstractFile& m_storage;
     CZipFileHeader m_header;
     std::unique_ptr<CZipCompressor> m_codec;
-    std::vector<unsigned char> m_output;
+    TransferBuffer m_output;
     std::uint64_t m_start = 0;
     bool m_reserveZip64 = false;
     std::uint32_t m_crc = 0;
@@ -363,12 +379,12 @@ void CZipArchive::addNewFile(CZipAbstractFile& source, const std::wstring& nameI
     const std::uint64_t start = m_storage->position();
     try {
         EntryWriter entry(*m_storage, std::move(header), level, bufferSize);
-        std::vector<unsigned char> input(bufferSize);
+        TransferBuffer input(sourceSize, bufferSize);
         source.seek(0);
         for (;;) {
-            const std::size_t chunk = source.read(input.data(), bufferSize);
+            const std::size_t chunk = source.read(input.data(), input.size());
             entry.write(input.data(), chunk);
-            if (chunk < bufferSize) break;
+            if (chunk < input.size()) break;
         }
         m_centralDir.add(entry.finish(source.filePath()));
     } catch (...) {

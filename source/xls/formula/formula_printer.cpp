@@ -77,11 +77,13 @@ private:
                 if (stack_.size() < 2) throw qrerror("toInfix error: incorrect ptgRange expression");
                 Operand right = pop();
                 Operand left = pop();
-                // A right operand with colons of its own keeps its brackets where it would otherwise
-                // be read back as part of the left one: bare rows or columns ("1:11") after a
-                // sheet-qualified reference, and anything sheet-qualified ("Sheet1:Sheet3!1:1").
-                if (right.text.find(L':') != std::wstring::npos && right.text[0] != L'(' &&
-                    (endsSheetQualified(left.text) || right.text.find(L'!') != std::wstring::npos))
+                // The right operand gets brackets where it would otherwise be read back as part of
+                // the left one: anything without a sheet of its own after a sheet-qualified
+                // reference ("Sheet2!A1:B2" then "C3" would read as C3 of Sheet2, "1:11" as rows of
+                // it), and anything sheet-qualified with colons of its own ("Sheet1:Sheet3!1:1").
+                const bool ownSheet = right.text.find(L'!') != std::wstring::npos;
+                const bool colons = right.text.find(L':') != std::wstring::npos;
+                if (right.text[0] != L'(' && (endsSheetQualified(left.text) ? !ownSheet || colons : ownSheet && colons))
                     right.text = L"(" + right.text + L")";
                 push(left.text + L":" + right.text);
                 return;

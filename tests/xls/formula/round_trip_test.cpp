@@ -77,3 +77,13 @@ TEST(RoundTripSpacing, SpacesAreDropped) {
     FakeBook book;
     EXPECT_EQ(toInfix(MakeFormula(L" SUM( 1 , 2 ) + 3 ", book, 0), book), L"SUM(1,2)+3");
 }
+
+TEST(RoundTripSpacing, AReferenceAfterASpaceStaysOnTheCurrentSheet) {
+    // After a space the chain of the sheet-qualified range ends: BB192 is a cell of the
+    // formula's own sheet, and the printed text must say so to be read back the same.
+    FakeBook book;
+    const std::wstring printed = toInfix(MakeFormula(L"'2019'!B2:$B2 :BB192", book, 0), book);
+    EXPECT_EQ(printed, L"'2019'!B2:$B2:(BB192)");
+    EXPECT_EQ(toInfix(MakeFormula(printed, book, 0), book), printed);
+    EXPECT_EQ(toInfix(MakeFormula(L"Sheet2!A1 :C3", book, 0), book), L"Sheet2!A1:(C3)");
+}
