@@ -162,7 +162,9 @@ void checkPackage(const CorpusFile& file, const std::map<std::string, Expected>&
             !theirArea->second.empty()) {
             EXPECT_EQ(area, theirArea->second);
             ++compared;
-        } else if (theirArea == expected->printAreas.end()) EXPECT_EQ(area, "");
+        } else if (theirArea == expected->printAreas.end()) {
+            EXPECT_EQ(area, "");
+        }
         const auto theirLinks = expected->hyperlinks.find(index);
         EXPECT_EQ(links, theirLinks == expected->hyperlinks.end() ? std::vector<std::string>() : theirLinks->second);
         compared += links.size();
@@ -178,7 +180,9 @@ TEST(NamesAndLinksOfCorpus, GettersAnswerAndAgreeWithOpenpyxl) {
     std::size_t compared = 0;
     for (const CorpusFile& file : files) checkPackage(file, table, compared);
     // The corpus has some hundred hyperlinks and some print areas.
-    if (!table.empty()) EXPECT_GT(compared, 100u);
+    if (!table.empty()) {
+        EXPECT_GT(compared, 100u);
+    }
     std::cout << compared << " print areas and hyperlinks compared with openpyxl's\n";
 }
 
