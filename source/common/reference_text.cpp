@@ -48,15 +48,18 @@ bool sheetNameNeedsQuotes(const std::wstring& name) {
     return looksLikeReference(name);
 }
 
-std::wstring quotedSheetName(const std::wstring& name) {
-    if (!sheetNameNeedsQuotes(name)) return name;
+std::wstring inApostrophes(const std::wstring& text) {
     std::wstring out = L"'";
-    for (wchar_t c : name) {
+    for (wchar_t c : text) {
         if (c == L'\'') out += L'\'';
         out += c;
     }
     out += L'\'';
     return out;
+}
+
+std::wstring quotedSheetName(const std::wstring& name) {
+    return sheetNameNeedsQuotes(name) ? inApostrophes(name) : name;
 }
 
 std::wstring shortestNumberText(double value) {

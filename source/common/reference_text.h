@@ -13,7 +13,9 @@ bool isNameChar(wchar_t c);
 // those of names, beginning with a digit or ".", or that read as a cell reference.
 bool sheetNameNeedsQuotes(const std::wstring& name);
 
-// The name as it stands before "!": in apostrophes, inner ones doubled, when it needs them.
+// The text in apostrophes, inner ones doubled: "'My Sheet'", "'Bob''s'".
+std::wstring inApostrophes(const std::wstring& text);
+// The name as it stands before "!": in apostrophes when it needs them.
 std::wstring quotedSheetName(const std::wstring& name);
 
 // Shortest text that reads back as the same double, without locale ("0.1", "1E+20", "0" for

@@ -72,14 +72,7 @@ std::wstring sheetPrefix(const std::wstring& firstSheet, const std::wstring& las
         text += lastSheet;
         quote = quote || sheetNameNeedsQuotes(lastSheet);
     }
-    if (!quote) return text;
-    std::wstring out = L"'";
-    for (wchar_t c : text) {
-        if (c == L'\'') out += L'\'';
-        out += c;
-    }
-    out += L'\'';
-    return out;
+    return quote ? inApostrophes(text) : text;
 }
 
 }  // namespace quire::xls
