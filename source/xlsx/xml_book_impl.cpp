@@ -15,6 +15,7 @@
 #include "api/picture_type.h"
 #include "common/sheet_names.h"
 #include "common/text_codec.h"
+#include "xlsx/defined_name_text.h"
 #include "xlsx/numeric_locale.h"
 #include "xlsx/package_names.h"
 #include "zip/ZipReader.h"
@@ -383,25 +384,8 @@ void XMLBookImplT<TCHAR, Tag>::removeSheetElement(int index, bool removeNames) {
     if (auto* names = this->document().find_definedNames()) {
         for (std::size_t i = names->size_definedName(); i > 0; --i) {
             auto& definedName = names->get_definedName(i - 1);
-            bool remove = false;
-            if (removeNames) {
-                // The sheet named before "!", quoted or not.
-                const std::wstring& text = definedName.get_value();
-                const std::size_t bang = text.find(L'!');
-                if (bang != std::wstring::npos) {
-                    std::wstring referenced = text.substr(0, bang);
-                    if (referenced.size() >= 2 && referenced.front() == L'\'' && referenced.back() == L'\'') {
-                        referenced = referenced.substr(1, referenced.size() - 2);
-                        std::wstring unquoted;
-                        for (std::size_t k = 0; k < referenced.size(); ++k) {
-                            unquoted += referenced[k];
-                            if (referenced[k] == L'\'' && k + 1 < referenced.size() && referenced[k + 1] == L'\'') ++k;
-                        }
-                        referenced = unquoted;
-                    }
-                    remove = sameSheetName(referenced, name);
-                }
-            }
+            // A name about the removed sheet has nothing left to name.
+            bool remove = removeNames && sameSheetName(firstReferencedSheet(definedName.get_value()), name);
             if (definedName.isset_localSheetId()) {
                 const int scope = static_cast<int>(definedName.get_localSheetId());
                 // A name scoped to the removed sheet has no sheet left to belong to.

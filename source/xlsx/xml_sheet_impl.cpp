@@ -73,7 +73,9 @@ void XMLSheetImplT<TCHAR, Tag>::setName(const TCHAR* name) {
         const std::wstring sheetName = acceptSheetName(
             name, "incorrect sheet name",
             [&](const std::wstring& n) { return !book_->sheetNameIsFree(n, indexInBook()); }, cut);
-        book_->sheetElement(indexInBook()).set_name(sheetName);
+        auto& element = book_->sheetElement(indexInBook());
+        renameInDefinedNames(element.get_name(), sheetName);
+        element.set_name(sheetName);
         if (cut) message().set(kSheetNameCutWarning);
     });
 }

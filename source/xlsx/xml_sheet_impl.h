@@ -16,6 +16,7 @@ class ZipReader;
 
 template <class TCHAR, class Tag>
 class XMLBookImplT;
+class Relationships;
 
 // A worksheet: at once the part holding the bound worksheet document and the sheet that
 // callers hold. Cell operations work on the document directly.
@@ -250,6 +251,16 @@ private:
 
     void moveRows(int rowFirst, int count);
     void moveCols(int colFirst, int count);
+
+    // ---- names, hyperlinks, protection, validation ----
+    // The print-titles name keeps a rows part and a columns part.
+    void setPrintTitles(bool rows, int first, int last);
+    bool printTitles(bool rows, int* first, int* last);
+    // Every reference of the workbook's defined names to sheet `from` names `to` instead.
+    void renameInDefinedNames(const std::wstring& from, const std::wstring& to);
+    // The relationships part of this sheet; made when `create` and the sheet has none.
+    Relationships* sheetRelationships(bool create);
+    // ---- end of names, hyperlinks, protection, validation ----
 
     BookMessage& message();
     int indexInBook();

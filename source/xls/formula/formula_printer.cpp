@@ -119,7 +119,7 @@ private:
             }
             case ptg::Bool: push(in_.popInt8() ? L"TRUE" : L"FALSE"); return;
             case ptg::Int: push(std::to_wstring(in_.popInt16())); return;
-            case ptg::Num: push(formatNumber(in_.popDouble())); return;
+            case ptg::Num: push(shortestNumberText(in_.popDouble())); return;
             default: break;
         }
         if (id < 0x20 || id >= 0x80) throw qrerror("can't recognize formula block: unknown ptg");
@@ -417,7 +417,7 @@ private:
             case 0x00:  // empty
                 extra_.popDouble();
                 return std::wstring();
-            case 0x01: return formatNumber(extra_.popDouble());
+            case 0x01: return shortestNumberText(extra_.popDouble());
             case 0x02: {
                 const uint16_t cch = extra_.popInt16();
                 const uint8_t flags = extra_.popInt8();

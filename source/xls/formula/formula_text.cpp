@@ -1,5 +1,6 @@
 #include "xls/formula/formula_text.h"
 #include "common/ascii_case.h"
+#include "common/reference_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,33 +20,6 @@ const ErrorName ErrorNames[] = {
     {0x00, L"#NULL!"}, {0x07, L"#DIV/0!"}, {0x0F, L"#VALUE!"}, {0x17, L"#REF!"},
     {0x1D, L"#NAME?"}, {0x24, L"#NUM!"},   {0x2A, L"#N/A"},    {0x2B, L"#GETTING_DATA"},
 };
-
-bool isAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-// Names the formula reader would take for a reference or a literal.
-bool looksLikeReference(const std::wstring& name) {
-    size_t i = 0;
-    while (i < name.size() && isAsciiLetter(name[i])) ++i;
-    const size_t letters = i;
-    while (i < name.size() && isDigit(name[i])) ++i;
-    if (i == name.size() && letters >= 1 && letters <= 3 && i > letters) return true;
-    // R1C1 forms: R, C, R1, C1, R1C1.
-    std::wstring u;
-    for (wchar_t c : name) u += asciiUpper(c);
-    size_t k = 0;
-    auto part = [&](wchar_t letter) {
-        if (k < u.size() && u[k] == letter) {
-            ++k;
-            while (k < u.size() && isDigit(u[k])) ++k;
-            return true;
-        }
-        return false;
-    };
-    const bool r = part(L'R');
-    const bool c = part(L'C');
-    return (r || c) && k == u.size();
-}
 
 }  // namespace
 
@@ -69,16 +43,6 @@ size_t matchErrorLiteral(const wchar_t* text, size_t length, uint8_t& code) {
     return 0;
 }
 
-std::wstring formatNumber(double value) {
-    if (!std::isfinite(value)) return L"#NUM!";
-    if (value == 0) return L"0";  // also for -0
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::wstring text;
-    for (const char* p = buffer; p != result.ptr; ++p) text += *p == 'e' ? L'E' : static_cast<wchar_t>(*p);
-    return text;
-}
-
 bool parseNumber(const std::wstring& text, double& value) {
     std::string narrow;
     narrow.reserve(text.size());
@@ -100,17 +64,6 @@ std::wstring quoteString(const std::wstring& text) {
     return out;
 }
 
-bool isNameChar(wchar_t c) {
-    return isAsciiLetter(c) || isDigit(c) || c == L'_' || c == L'\\' || c == L'.' || c >= 0x80;
-}
-
-bool sheetNameNeedsQuotes(const std::wstring& name) {
-    if (name.empty() || isDigit(name[0]) || name[0] == L'.') return true;
-    for (wchar_t c : name)
-        if (!isNameChar(c)) return true;
-    return looksLikeReference(name);
-}
-
 std::wstring sheetPrefix(const std::wstring& firstSheet, const std::wstring& lastSheet) {
     std::wstring text = firstSheet;
     bool quote = sheetNameNeedsQuotes(firstSheet);
@@ -119,14 +72,7 @@ std::wstring sheetPrefix(const std::wstring& firstSheet, const std::wstring& las
         text += lastSheet;
         quote = quote || sheetNameNeedsQuotes(lastSheet);
     }
-    if (!quote) return text;
-    std::wstring out = L"'";
-    for (wchar_t c : text) {
-        if (c == L'\'') out += L'\'';
-        out += c;
-    }
-    out += L'\'';
-    return out;
+    return quote ? inApostrophes(text) : text;
 }
 
 }  // namespace quire::xls

@@ -1,10 +1,12 @@
 #pragma once
 
-// Spelling of literals in formula text, shared by the compiler and printer:
-// numbers, strings, error literals and sheet names.
+// Spelling of literals in formula text, shared by the compiler and printer: numbers, strings,
+// error literals and sheet names (the rules every file kind shares: common/reference_text.h).
 
 #include <cstdint>
 #include <string>
+
+#include "common/reference_text.h"
 
 namespace quire::xls {
 
@@ -14,9 +16,6 @@ const wchar_t* errorLiteral(uint8_t code);
 // with its code; 0 when none starts there.
 size_t matchErrorLiteral(const wchar_t* text, size_t length, uint8_t& code);
 
-// Shortest text that reads back as the same double, without locale
-// ("0.1", "1E+20"); non-finite values as "#NUM!".
-std::wstring formatNumber(double value);
 // Reads a number written as digits, '.', and an exponent, without locale.
 bool parseNumber(const std::wstring& text, double& value);
 
@@ -26,9 +25,5 @@ std::wstring quoteString(const std::wstring& text);
 // The sheet part of a reference ("Sheet1", "'My Sheet'", "'S 1:S 3'"),
 // quoted when the names need it.
 std::wstring sheetPrefix(const std::wstring& firstSheet, const std::wstring& lastSheet);
-bool sheetNameNeedsQuotes(const std::wstring& name);
-
-// Characters of names and references in formula text.
-bool isNameChar(wchar_t c);
 
 }  // namespace quire::xls

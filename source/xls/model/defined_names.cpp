@@ -51,13 +51,4 @@ bool SupBookBlock::addIn() const {
     return !records.empty() && records[0].data.size() >= 4 && records[0].data[2] == 0x01 && records[0].data[3] == 0x3A;
 }
 
-const wchar_t* builtInNameText(wchar_t code) {
-    static const wchar_t* const names[] = {L"Consolidate_Area", L"Auto_Open",      L"Auto_Close",    L"Extract",
-                                           L"Database",         L"Criteria",       L"Print_Area",    L"Print_Titles",
-                                           L"Recorder",         L"Data_Form",      L"Auto_Activate", L"Auto_Deactivate",
-                                           L"Sheet_Title",      L"_FilterDatabase"};
-    if (code < 0 || static_cast<size_t>(code) >= sizeof names / sizeof names[0]) return nullptr;
-    return names[code];
-}
-
 }  // namespace quire

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cell_store.h"
+#include "common/built_in_names.h"
 
 namespace quire {
 
@@ -38,11 +39,5 @@ struct SupBookBlock {
     bool selfReference() const;
     bool addIn() const;
 };
-
-// Text of a built-in name code (Print_Area, ...); null for an unknown code.
-const wchar_t* builtInNameText(wchar_t code);
-
-constexpr wchar_t kPrintArea = 0x06;
-constexpr wchar_t kPrintTitles = 0x07;
 
 }  // namespace quire

@@ -136,15 +136,6 @@ TEST_P(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
             sheet->writeComment(1, 1, L"note", nullptr, 100, 50);
             return sheet->readComment(1, 1) != nullptr;
         },
-        [&] {
-            sheet->setProtectEx(true, L"secret", ProtectDefault);
-            return sheet->protect();
-        },
-        [&] {
-            sheet->addHyperlink(L"https://example.com/", 0, 0, 0, 1);
-            return sheet->hyperlinkSize() != 0;
-        },
-        [&] { return sheet->addIgnoredError(0, 0, 5, 5, IgnoreErrorEvalError); },
         [&] { return sheet->autoFilter() != nullptr; },
     };
     for (const auto& call : calls) {
