@@ -251,6 +251,12 @@ private:
 
     void moveRows(int rowFirst, int count);
     void moveCols(int colFirst, int count);
+    // Merged ranges, hyperlinks and the defined names about this sheet follow the rows
+    // (`rows`) or columns inserted (count > 0) or removed at `from`.
+    void shiftReferences(bool rows, int from, int count);
+    void shiftMerges(bool rows, int from, int count);
+    void shiftHyperlinks(bool rows, int from, int count);
+    void shiftDefinedNames(bool rows, int from, int count);
 
     // ---- names, hyperlinks, protection, validation ----
     // The print-titles name keeps a rows part and a columns part.

@@ -12,6 +12,7 @@
 #include "api/digit_width.h"
 #include "api/enums.h"
 #include "common/sheet_limits.h"
+#include "common/span_shift.h"
 #include "xlsx/cell_ref.h"
 #include "xlsx/file_cell_types.h"
 #include "xlsx/xml_book_impl.h"
@@ -397,38 +398,7 @@ void XMLSheetImplT<TCHAR, Tag>::moveRows(int rowFirst, int count) {
             cell.move_to_row(static_cast<std::uint32_t>(moved));
         }
     }
-    if (auto* merges = this->document().find_mergeCells()) {
-        for (std::size_t i = merges->size_mergeCell(); i-- > 0;) {
-            int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-            auto& merge = merges->get_mergeCell(i);
-            if (!parseRangeRef(merge.get_ref(), r1, r2, c1, c2)) continue;
-            if (count > 0) {
-                if (r1 >= rowFirst) r1 += count;
-                if (r2 >= rowFirst) r2 += count;
-            } else {
-                const int removed = -count;
-                auto shift = [&](int r) { return r > removedLast ? r - removed : (r >= rowFirst ? rowFirst : r); };
-                if (r1 >= rowFirst && r2 <= removedLast) {
-                    merges->delete_mergeCell(i);
-                    continue;
-                }
-                r1 = shift(r1);
-                r2 = r2 > removedLast ? r2 - removed : (r2 >= rowFirst ? rowFirst - 1 : r2);
-                if (r2 < r1) {
-                    merges->delete_mergeCell(i);
-                    continue;
-                }
-            }
-            if (r2 > kMaxRow) r2 = kMaxRow;
-            if (r1 > kMaxRow) {
-                merges->delete_mergeCell(i);
-                continue;
-            }
-            merge.set_ref(rangeRef(r1, r2, c1, c2));
-        }
-        merges->set_count(static_cast<std::uint32_t>(merges->size_mergeCell()));
-        if (merges->size_mergeCell() == 0) this->document().unset_mergeCells();
-    }
+    shiftReferences(true, rowFirst, count);
     usedStale_ = true;
 }
 
@@ -455,37 +425,31 @@ void XMLSheetImplT<TCHAR, Tag>::moveCols(int colFirst, int count) {
             cell.set_ref(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(moved));
         }
     }
-    if (auto* merges = this->document().find_mergeCells()) {
-        for (std::size_t i = merges->size_mergeCell(); i-- > 0;) {
-            int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-            auto& merge = merges->get_mergeCell(i);
-            if (!parseRangeRef(merge.get_ref(), r1, r2, c1, c2)) continue;
-            if (count > 0) {
-                if (c1 >= colFirst) c1 += count;
-                if (c2 >= colFirst) c2 += count;
-            } else {
-                const int removed = -count;
-                if (c1 >= colFirst && c2 <= removedLast) {
-                    merges->delete_mergeCell(i);
-                    continue;
-                }
-                c1 = c1 > removedLast ? c1 - removed : (c1 >= colFirst ? colFirst : c1);
-                c2 = c2 > removedLast ? c2 - removed : (c2 >= colFirst ? colFirst - 1 : c2);
-                if (c2 < c1) {
-                    merges->delete_mergeCell(i);
-                    continue;
-                }
-            }
-            if (c1 > kMaxCol) {
-                merges->delete_mergeCell(i);
-                continue;
-            }
-            merge.set_ref(rangeRef(r1, r2, c1, std::min(c2, kMaxCol)));
-        }
-        merges->set_count(static_cast<std::uint32_t>(merges->size_mergeCell()));
-        if (merges->size_mergeCell() == 0) this->document().unset_mergeCells();
-    }
+    shiftReferences(false, colFirst, count);
     usedStale_ = true;
+}
+
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::shiftReferences(bool rows, int from, int count) {
+    shiftMerges(rows, from, count);
+    shiftHyperlinks(rows, from, count);
+    shiftDefinedNames(rows, from, count);
+}
+
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::shiftMerges(bool rows, int from, int count) {
+    auto* merges = this->document().find_mergeCells();
+    if (!merges) return;
+    for (std::size_t i = merges->size_mergeCell(); i-- > 0;) {
+        int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+        auto& merge = merges->get_mergeCell(i);
+        if (!parseRangeRef(merge.get_ref(), r1, r2, c1, c2)) continue;
+        if (rows ? shiftSpan(r1, r2, from, count, kMaxRow) : shiftSpan(c1, c2, from, count, kMaxCol))
+            merge.set_ref(rangeRef(r1, r2, c1, c2));
+        else merges->delete_mergeCell(i);
+    }
+    merges->set_count(static_cast<std::uint32_t>(merges->size_mergeCell()));
+    if (merges->size_mergeCell() == 0) this->document().unset_mergeCells();
 }
 
 template <class TCHAR, class Tag>

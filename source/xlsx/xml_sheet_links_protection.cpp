@@ -5,6 +5,7 @@
 #include "api/password_hash.h"
 #include "common/reference_text.h"
 #include "common/sheet_limits.h"
+#include "common/span_shift.h"
 #include "common/text_codec.h"
 #include "xlsx/cell_ref.h"
 #include "xlsx/package_names.h"
@@ -332,6 +333,21 @@ void XMLSheetImplT<TCHAR, Tag>::removeDataValidations() {
         if (!this->document().find_dataValidations()) throw qrerror("data validations are not found");
         this->document().unset_dataValidations();
     });
+}
+
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::shiftHyperlinks(bool rows, int from, int count) {
+    auto* links = this->document().find_hyperlinks();
+    if (!links) return;
+    for (std::size_t i = links->size_hyperlink(); i-- > 0;) {
+        auto& link = links->get_hyperlink(i);
+        int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+        if (!parseRangeRef(link.get_ref(), r1, r2, c1, c2)) continue;
+        if (rows ? shiftSpan(r1, r2, from, count, kOpenXmlSheet.lastRow)
+                 : shiftSpan(c1, c2, from, count, kOpenXmlSheet.lastCol))
+            link.set_ref(rangeRef(r1, r2, c1, c2));
+        else delHyperlink(static_cast<int>(i));  // with its relationship when no other link uses it
+    }
 }
 
 // The members defined in this file.

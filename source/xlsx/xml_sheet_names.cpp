@@ -5,6 +5,7 @@
 #include "api/enums.h"
 #include "common/built_in_names.h"
 #include "common/sheet_limits.h"
+#include "common/span_shift.h"
 #include "common/sheet_names.h"
 #include "xlsx/defined_name_text.h"
 #include "xlsx/xml_book_impl.h"
@@ -339,6 +340,30 @@ void XMLSheetImplT<TCHAR, Tag>::renameInDefinedNames(const std::wstring& from, c
             auto& defined = names->get_definedName(i);
             defined.set_value(renameSheetInText(defined.get_value(), from, to));
         }
+}
+
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::shiftDefinedNames(bool rows, int from, int count) {
+    auto* names = isBound() ? book_->document().find_definedNames() : nullptr;
+    if (!names) return;
+    const std::wstring sheetName = book_->sheetElement(indexInBook()).get_name();
+    const int limit = rows ? kOpenXmlSheet.lastRow : kOpenXmlSheet.lastCol;
+    for (std::size_t i = 0; i < names->size_definedName(); ++i) {
+        auto& defined = names->get_definedName(i);
+        std::vector<SheetArea> areas;
+        if (!parseSheetAreas(defined.get_value(), areas)) continue;
+        bool moved = false;
+        for (SheetArea& area : areas) {
+            if (!sameSheetName(area.sheet, sheetName)) continue;
+            // Whole columns do not move with rows, nor whole rows with columns.
+            if (rows ? area.wholeColumns() : area.wholeRows()) continue;
+            int& first = rows ? area.rowFirst : area.colFirst;
+            int& last = rows ? area.rowLast : area.colLast;
+            // A range that the removal takes whole keeps its place, as in the binary engine.
+            moved = shiftSpan(first, last, from, count, limit) || moved;
+        }
+        if (moved) defined.set_value(sheetAreasText(areas));
+    }
 }
 
 // The members defined in this file.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/sheet_limits.h"
+#include "common/span_shift.h"
 #include "book_impl.h"
 #include "sheet_impl.h"
 
@@ -537,24 +538,12 @@ void SheetImplT::shiftCols(int from, int count) {
 
 namespace {
 
-// Shifts one coordinate pair of a range for an insertion (count > 0) or removal (count < 0) at
-// `from`; false when the removal swallows the range.
+// Shifts one coordinate pair of a range; false when the range goes.
 bool shiftSpan(uint16_t& first, uint16_t& last, int from, int count, int maxIndex) {
     int f = first, l = last;
-    if (count < 0) {
-        int removedLast = from - count - 1;
-        if (f >= from && l <= removedLast) return false;
-        if (f > removedLast) f += count;
-        else if (f >= from) f = from;
-        if (l > removedLast) l += count;
-        else if (l >= from) l = from - 1;
-    } else {
-        if (f >= from) f += count;
-        if (l >= from) l += count;
-    }
-    if (f > maxIndex || l < f) return false;
+    if (!quire::shiftSpan(f, l, from, count, maxIndex)) return false;
     first = static_cast<uint16_t>(f);
-    last = static_cast<uint16_t>(std::min(l, maxIndex));
+    last = static_cast<uint16_t>(l);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "book_fixture.h"
 
@@ -178,6 +179,36 @@ TEST_P(SheetLayout, InsertingAndRemovingRowsShiftsCellsAndMerges) {
     EXPECT_EQ(message(), "rowLast must be greater than or equal to rowFirst");
     EXPECT_FALSE(sheet->insertRow(0, engine().lastRow + 1, true));
     EXPECT_EQ(message(), engine().rowLastRange);
+}
+
+TEST_P(SheetLayout, NamesAndHyperlinksFollowInsertedAndRemovedRowsAndColumns) {
+    ASSERT_TRUE(sheet->setNamedRange(L"Totals", 4, 6, 1, 2, ScopeWorkbook));
+    sheet->setPrintArea(2, 9, 0, 3);
+    sheet->addHyperlink(L"https://example.com/a", 5, 5, 0, 0);
+    sheet->addHyperlink(L"https://example.com/b", 1, 1, 4, 4);
+    EXPECT_TRUE(sheet->insertRow(0, 1, true));
+    EXPECT_TRUE(sheet->insertCol(3, 3, true));
+    int rf = 0, rl = 0, cf = 0, cl = 0;
+    bool hidden = false;
+    ASSERT_TRUE(sheet->getNamedRange(L"Totals", &rf, &rl, &cf, &cl, ScopeWorkbook, &hidden)) << message();
+    EXPECT_EQ(std::vector<int>({rf, rl, cf, cl}), std::vector<int>({6, 8, 1, 2}));
+    ASSERT_TRUE(sheet->printArea(&rf, &rl, &cf, &cl));
+    EXPECT_EQ(std::vector<int>({rf, rl, cf, cl}), std::vector<int>({4, 11, 0, 4}));
+    ASSERT_EQ(sheet->hyperlinkSize(), 2);
+    EXPECT_EQ(std::wstring(sheet->hyperlink(0, &rf, &rl, &cf, &cl)), L"https://example.com/a");
+    EXPECT_EQ(std::vector<int>({rf, rl, cf, cl}), std::vector<int>({7, 7, 0, 0}));
+    sheet->hyperlink(1, &rf, &rl, &cf, &cl);
+    EXPECT_EQ(std::vector<int>({rf, rl, cf, cl}), std::vector<int>({3, 3, 5, 5}));
+
+    // A removal that takes a link's cells takes the link; one that cuts into a range shrinks it.
+    EXPECT_TRUE(sheet->removeRow(7, 7, true));
+    ASSERT_EQ(sheet->hyperlinkSize(), 1);
+    EXPECT_EQ(std::wstring(sheet->hyperlink(0, &rf, &rl, &cf, &cl)), L"https://example.com/b");
+    EXPECT_TRUE(sheet->removeCol(0, 1, true));
+    ASSERT_TRUE(sheet->getNamedRange(L"Totals", &rf, &rl, &cf, &cl, ScopeWorkbook, &hidden));
+    EXPECT_EQ(std::vector<int>({rf, rl, cf, cl}), std::vector<int>({6, 7, 0, 0}));
+    ASSERT_TRUE(sheet->printArea(&rf, &rl, &cf, &cl));
+    EXPECT_EQ(std::vector<int>({rf, rl, cf, cl}), std::vector<int>({4, 10, 0, 2}));
 }
 
 TEST_P(SheetLayout, RowsPushedPastTheEndAreDropped) {
