@@ -48,18 +48,18 @@ bool sheetNameNeedsQuotes(const std::wstring& name) {
     return looksLikeReference(name);
 }
 
-std::wstring inApostrophes(const std::wstring& text) {
-    std::wstring out = L"'";
+std::wstring enclosed(const std::wstring& text, wchar_t quote) {
+    std::wstring out(1, quote);
     for (wchar_t c : text) {
-        if (c == L'\'') out += L'\'';
+        if (c == quote) out += quote;
         out += c;
     }
-    out += L'\'';
+    out += quote;
     return out;
 }
 
 std::wstring quotedSheetName(const std::wstring& name) {
-    return sheetNameNeedsQuotes(name) ? inApostrophes(name) : name;
+    return sheetNameNeedsQuotes(name) ? enclosed(name, L'\'') : name;
 }
 
 std::wstring shortestNumberText(double value) {

@@ -13,8 +13,9 @@ bool isNameChar(wchar_t c);
 // those of names, beginning with a digit or ".", or that read as a cell reference.
 bool sheetNameNeedsQuotes(const std::wstring& name);
 
-// The text in apostrophes, inner ones doubled: "'My Sheet'", "'Bob''s'".
-std::wstring inApostrophes(const std::wstring& text);
+// The text between two `quote` characters, inner ones doubled: "'Bob''s'" for sheet names in
+// apostrophes, "\"say \"\"hi\"\"\"" for string literals in double quotes.
+std::wstring enclosed(const std::wstring& text, wchar_t quote);
 // The name as it stands before "!": in apostrophes when it needs them.
 std::wstring quotedSheetName(const std::wstring& name);
 

@@ -54,15 +54,7 @@ bool parseNumber(const std::wstring& text, double& value) {
     return result.ec == std::errc() && result.ptr == narrow.data() + narrow.size() && std::isfinite(value);
 }
 
-std::wstring quoteString(const std::wstring& text) {
-    std::wstring out = L"\"";
-    for (wchar_t c : text) {
-        if (c == L'"') out += L'"';
-        out += c;
-    }
-    out += L'"';
-    return out;
-}
+std::wstring quoteString(const std::wstring& text) { return enclosed(text, L'"'); }
 
 std::wstring sheetPrefix(const std::wstring& firstSheet, const std::wstring& lastSheet) {
     std::wstring text = firstSheet;
@@ -72,7 +64,7 @@ std::wstring sheetPrefix(const std::wstring& firstSheet, const std::wstring& las
         text += lastSheet;
         quote = quote || sheetNameNeedsQuotes(lastSheet);
     }
-    return quote ? inApostrophes(text) : text;
+    return quote ? enclosed(text, L'\'') : text;
 }
 
 }  // namespace quire::xls

@@ -14,6 +14,11 @@ std::string applicationFile(const std::string& name) {
     return std::ifstream(path).good() ? path : "";
 }
 
+std::string savedForComparison(IBookT<wchar_t>& book) {
+    const std::string path = makeTempDir("quire-settings") + "/ours.xlsx";
+    return book.save(std::wstring(path.begin(), path.end()).c_str(), false) ? path : "";
+}
+
 std::string compareWithApplication(const std::string& ours, const std::string& theirs,
                                    const std::vector<std::string>& parts) {
     std::string command = systemPython() + " " +

@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "api/IBookT.h"
+
 namespace quire::test {
 
 // The application's file of that name (for example "panes01.xlsx"), or "" when the shared
 // corpus or python3-lxml is missing: tests skip then.
 std::string applicationFile(const std::string& name);
+
+// Saves the book in a fresh temporary folder; the file's path, or "" when the save failed (the
+// book's message says why).
+std::string savedForComparison(IBookT<wchar_t>& book);
 
 // Compares the package at `ours` with the application's file `theirs`. Each item of `parts`
 // names what to compare:

@@ -65,8 +65,8 @@ TEST_P(SameAsApplicationFile, BuiltThroughTheInterface) {
     if (theirs.empty()) GTEST_SKIP() << "no application files or no python3-lxml";
     Released<IBook> book(createXmlBook());
     c.build(*book);
-    const std::string ours = makeTempDir("quire-settings") + "/ours.xlsx";
-    ASSERT_TRUE(book->save(std::wstring(ours.begin(), ours.end()).c_str(), false)) << book->errorMessage();
+    const std::string ours = savedForComparison(*book);
+    ASSERT_FALSE(ours.empty()) << book->errorMessage();
     EXPECT_EQ(compareWithApplication(ours, theirs, c.parts), "");
 }
 

@@ -17,11 +17,16 @@ Normalisation, that is, what is not a difference:
 - white space between elements.
 Everything else counts: elements, their order, attribute values and text.
 """
+import os
 import posixpath
 import sys
 import zipfile
 
 from lxml import etree
+
+# Values compare as the round-trip check of whole packages compares them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "package"))
+from compare_packages import same_value  # noqa: E402
 
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -80,22 +85,6 @@ DEFAULTS = {
 }
 # Ids that only name what they stand beside.
 NAME_ONLY = {"sheet": {"sheetId", "{%s}id" % REL}}
-
-
-def same_value(a, b):
-    if a == b:
-        return True
-    booleans = {"true": "1", "1": "1", "false": "0", "0": "0"}
-    if a in booleans and b in booleans:
-        return booleans[a] == booleans[b]
-    try:
-        return float(a) == float(b)
-    except ValueError:
-        pass
-    hexdigits = set("0123456789abcdefABCDEF")
-    if a and set(a) <= hexdigits and set(b) <= hexdigits:
-        return a.lower() == b.lower()
-    return False
 
 
 def clark(name):

@@ -229,8 +229,8 @@ TEST_P(NamesAndLinksAsTheApplication, BuiltThroughTheInterface) {
     ASSERT_GT(book->sheetCount(), 0);
     c.build(*book);
     ASSERT_EQ(std::string(book->errorMessage()), "ok");
-    const std::string ours = makeTempDir("quire-names-links") + "/ours.xlsx";
-    ASSERT_TRUE(book->save(std::wstring(ours.begin(), ours.end()).c_str(), false)) << book->errorMessage();
+    const std::string ours = savedForComparison(*book);
+    ASSERT_FALSE(ours.empty()) << book->errorMessage();
     EXPECT_EQ(compareWithApplication(ours, theirs, c.parts), "");
 }
 

@@ -192,8 +192,8 @@ TEST_P(ViewAndPrintLikeTheApplication, BuiltThroughTheInterface) {
     ISheet* sheet = book->addSheet(L"Sheet1", nullptr);
     c.build(*sheet);
     ASSERT_EQ(std::string(book->errorMessage()), "ok");
-    const std::string ours = makeTempDir("quire-view-print") + "/ours.xlsx";
-    ASSERT_TRUE(book->save(std::wstring(ours.begin(), ours.end()).c_str(), false)) << book->errorMessage();
+    const std::string ours = savedForComparison(*book);
+    ASSERT_FALSE(ours.empty()) << book->errorMessage();
     EXPECT_EQ(compareWithApplication(ours, theirs, c.parts), "");
 }
 
