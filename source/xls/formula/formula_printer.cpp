@@ -78,12 +78,13 @@ private:
                 Operand right = pop();
                 Operand left = pop();
                 // The right operand gets brackets where it would otherwise be read back as part of
-                // the left one: anything without a sheet of its own after a sheet-qualified
-                // reference ("Sheet2!A1:B2" then "C3" would read as C3 of Sheet2, "1:11" as rows of
-                // it), and anything sheet-qualified with colons of its own ("Sheet1:Sheet3!1:1").
+                // the left one or not at all: anything without a sheet of its own after a
+                // sheet-qualified reference ("Sheet2!A1:B2" then "C3" would read as C3 of Sheet2,
+                // "1:11" as rows of it), anything sheet-qualified after a reference without a sheet
+                // ("A1:Sheet1!A3" does not read), and anything with both a sheet and colons.
                 const bool ownSheet = right.text.find(L'!') != std::wstring::npos;
                 const bool colons = right.text.find(L':') != std::wstring::npos;
-                if (right.text[0] != L'(' && (endsSheetQualified(left.text) ? !ownSheet || colons : ownSheet && colons))
+                if (right.text[0] != L'(' && (endsSheetQualified(left.text) ? !ownSheet || colons : ownSheet))
                     right.text = L"(" + right.text + L")";
                 push(left.text + L":" + right.text);
                 return;

@@ -86,4 +86,7 @@ TEST(RoundTripSpacing, AReferenceAfterASpaceStaysOnTheCurrentSheet) {
     EXPECT_EQ(printed, L"'2019'!B2:$B2:(BB192)");
     EXPECT_EQ(toInfix(MakeFormula(printed, book, 0), book), printed);
     EXPECT_EQ(toInfix(MakeFormula(L"Sheet2!A1 :C3", book, 0), book), L"Sheet2!A1:(C3)");
+    // A sheet-qualified reference after one without a sheet reads only in brackets.
+    EXPECT_EQ(toInfix(MakeFormula(L"A1: Sheet1:Sheet1!A3", book, 0), book), L"A1:(Sheet1!A3)");
+    EXPECT_EQ(toInfix(MakeFormula(L"A1:(Sheet1!A3)", book, 0), book), L"A1:(Sheet1!A3)");
 }
