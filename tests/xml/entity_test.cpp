@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,11 +85,11 @@ TEST(Entities, MarkupInsideAnEntityIsRefused) {
     EXPECT_EQ(error_of("<!DOCTYPE a [<!ENTITY e '<b/>'>]><a x='&e;'/>").code, lmx::ELMX_NOT_WELL_FORMED);
 }
 
-TEST(EntityLimits, BillionLaughsIsRefusedQuickly) {
-    const auto start = std::chrono::steady_clock::now();
+// Refused by the expansion bounds before the text is built; the suite's time limit catches a
+// reader that tries.
+TEST(EntityLimits, BillionLaughsIsRefused) {
     const lmx::c_error error = error_of(billion_laughs("lol"));
     EXPECT_EQ(error.code, lmx::ELMX_RECURSIVE_ENTITY);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // A refusal for a bound says which bound; a true recursion is not one.
@@ -152,11 +151,9 @@ TEST(EntityLimits, CorpusBillionLaughsPartsAreRefused) {
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (text.find("<!DOCTYPE") == std::string::npos) continue;
         lmx::c_xml_reader_file reader(entry.path().string());
-        const auto start = std::chrono::steady_clock::now();
         lmx::elmx_error code = reader.read_root();
         if (code == lmx::ELMX_OK) code = reader.skip_element();
         EXPECT_EQ(code, lmx::ELMX_RECURSIVE_ENTITY) << entry.path();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         ++refused;
     }
     EXPECT_GE(refused, 2);

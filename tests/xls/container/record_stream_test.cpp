@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -248,19 +247,8 @@ TEST(RecordWriting, PatchedLengthsAndIndivisibleItems) {
     EXPECT_EQ(failureOf([&] { other.endRecord(); }), "record is too long");
 }
 
-namespace {
-
-bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
-}  // namespace
-
-TEST(RecordReadingSpeed, LargeStreamIsReadQuickly) {
+// Its speed is measured by bench/xls_cells_bench, not here.
+TEST(RecordReading, LargeStreamIsReadWhole) {
     // About 64 MB of cell-sized records, the shape of a big sheet.
     RecordWriter writer;
     std::vector<uint8_t> rk(10, 7);
@@ -268,7 +256,6 @@ TEST(RecordReadingSpeed, LargeStreamIsReadQuickly) {
     for (size_t i = 0; i < count; ++i) writer.writeRecord(0x027E, rk);
     const std::vector<uint8_t> stream = writer.take();
 
-    const auto start = std::chrono::steady_clock::now();
     RecordReader reader(stream);
     Record r;
     size_t records = 0;
@@ -277,14 +264,6 @@ TEST(RecordReadingSpeed, LargeStreamIsReadQuickly) {
         ++records;
         checksum += r.data[r.size - 1];
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(records, count);
     EXPECT_EQ(checksum, count * 7);
-    const double megabytesPerSecond = static_cast<double>(stream.size()) / (1 << 20) / seconds;
-    RecordProperty("MBPerSecond", static_cast<int>(megabytesPerSecond));
-    std::printf("record stream: %zu records, %.1f MB in %.3f s (%.0f MB/s)\n", records,
-                static_cast<double>(stream.size()) / (1 << 20), seconds, megabytesPerSecond);
-    if (!sanitized()) {
-        EXPECT_GT(megabytesPerSecond, 200.0);
-    }
 }
