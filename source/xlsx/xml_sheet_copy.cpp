@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "api/enums.h"
+#include "common/text_codec.h"
 #include "xlsx/file_cell_types.h"
+#include "xlsx/package_names.h"
+#include "xlsx/relationships.h"
 #include "xlsx/xml_book_impl.h"
 #include "xlsx/xml_format_impl.h"
 #include "xlsx/xml_shared_strings.h"
@@ -52,8 +55,9 @@ void XMLSheetImplT<TCHAR, Tag>::copyFrom(ISheetT<TCHAR>& source) {
         return;
     }
     this->document() = openXml->document();
-    // The copy cannot share the source's drawings, tables or links: their parts belong to the
-    // source sheet. Printer settings are a part of the source sheet as well.
+    // The copy cannot share the source's drawings or tables: their parts belong to the source
+    // sheet. Printer settings are a part of the source sheet as well. Hyperlinks keep the
+    // source's relationship ids until copyHyperlinkTargets gives them the copy's own.
     auto& sheet = this->document();
     sheet.unset_drawing();
     sheet.unset_legacyDrawing();
@@ -62,11 +66,30 @@ void XMLSheetImplT<TCHAR, Tag>::copyFrom(ISheetT<TCHAR>& source) {
     sheet.unset_tableParts();
     sheet.unset_oleObjects();
     sheet.unset_controls();
-    sheet.unset_hyperlinks();
     if (auto* pageSetup = sheet.find_pageSetup()) pageSetup->unset_id();
     if (openXml->book_ != book_) adoptStylesAndStrings(*openXml);
     readColumnStyles();
     usedStale_ = true;
+}
+
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::copyHyperlinkTargets(XMLSheetImplT& source) {
+    auto* links = this->document().find_hyperlinks();
+    if (!links) return;
+    Relationships* sourceRels = source.isBound() ? source.sheetRelationships(false) : nullptr;
+    for (std::size_t i = links->size_hyperlink(); i-- > 0;) {
+        auto& link = links->get_hyperlink(i);
+        if (!link.isset_id()) continue;
+        const std::string target = sourceRels ? sourceRels->target(toUtf8(link.get_id())) : std::string();
+        if (!target.empty()) {
+            link.set_id(fromUtf8(sheetRelationships(true)->add(package::kRelHyperlink, target, true)));
+        } else if (link.isset_location()) {
+            link.unset_id();  // a target that cannot be found: the link keeps its place in the book
+        } else {
+            links->delete_hyperlink(i);
+        }
+    }
+    if (links->size_hyperlink() == 0) this->document().unset_hyperlinks();
 }
 
 template <class TCHAR, class Tag>
@@ -218,6 +241,8 @@ void XMLSheetImplT<TCHAR, Tag>::copyCellsThroughInterface(ISheetT<TCHAR>& source
 }
 
 template void XMLSheetImplT<wchar_t, excelNormal_tag>::copyFrom(ISheetT<wchar_t>&);
+template void XMLSheetImplT<wchar_t, excelNormal_tag>::copyHyperlinkTargets(XMLSheetImplT&);
+template void XMLSheetImplT<wchar_t, excelStrict_tag>::copyHyperlinkTargets(XMLSheetImplT&);
 template void XMLSheetImplT<wchar_t, excelStrict_tag>::copyFrom(ISheetT<wchar_t>&);
 
 }  // namespace quire

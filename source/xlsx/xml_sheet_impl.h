@@ -46,6 +46,9 @@ public:
     // another of either engine. Formats and strings of another book are copied into this one,
     // each format once.
     void copyFrom(ISheetT<TCHAR>& source);
+    // The second step of a copy of an Open XML sheet of this flavour, once this sheet is in its
+    // book: the copied hyperlinks get relationships of this sheet to the source's targets.
+    void copyHyperlinkTargets(XMLSheetImplT& source);
 
     void bind(Book* book) { book_ = book; }
     Book* book() const { return book_; }
@@ -246,6 +249,7 @@ private:
     // Points the copied document's formats, differential formats and strings at copies of
     // them in this book.
     void adoptStylesAndStrings(const XMLSheetImplT& source);
+
     // Cells and merges of a sheet of the binary engine or of the other flavour.
     void copyCellsThroughInterface(ISheetT<TCHAR>& source);
 

@@ -187,3 +187,42 @@ for name in ('FromBinary','FromStrict'):
 
 }  // namespace
 }  // namespace quire
+
+namespace quire {
+namespace {
+
+// A copy's hyperlinks have relationships of the copy's own, to the same targets, in the same
+// book or another; removing the source's links leaves the copy's alone.
+TEST(SheetCopies, HyperlinksComeWithTheirTargets) {
+    BookPtr source(createXmlBook());
+    ISheet* original = source->addSheet(L"Links", nullptr);
+    original->addHyperlink(L"https://example.com/a", 0, 0, 0, 0);
+    original->addHyperlink(L"Links!B2", 1, 1, 0, 0);
+    original->addHyperlink(L"book.xlsx#Other!A1", 2, 2, 0, 0);
+    ISheet* sameBook = source->addSheet(L"Same", original);
+    ASSERT_NE(sameBook, nullptr) << source->errorMessage();
+    BookPtr other(createXmlBook());
+    ISheet* otherBook = other->addSheet(L"Other", original);
+    ASSERT_NE(otherBook, nullptr) << other->errorMessage();
+    EXPECT_TRUE(original->delHyperlink(0));
+
+    const std::wstring expected[] = {L"https://example.com/a", L"Links!B2", L"book.xlsx#Other!A1"};
+    for (IBook* book : {source.get(), other.get()}) {
+        const std::string path = test::makeTempDir("quire-copy-links") + "/copy.xlsx";
+        ASSERT_TRUE(book->save(wide(path).c_str(), false)) << book->errorMessage();
+        BookPtr loaded(createXmlBook());
+        ASSERT_TRUE(loaded->load(wide(path).c_str(), nullptr)) << loaded->errorMessage();
+        ISheet* copy = loaded->getSheet(loaded->sheetCount() - 1);
+        ASSERT_EQ(copy->hyperlinkSize(), 3);
+        for (int i = 0; i < 3; ++i) {
+            int rf = 0, rl = 0, cf = 0, cl = 0;
+            const wchar_t* text = copy->hyperlink(i, &rf, &rl, &cf, &cl);
+            ASSERT_NE(text, nullptr) << loaded->errorMessage();
+            EXPECT_EQ(std::wstring(text), expected[i]);
+            EXPECT_EQ(rf, i);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quire
