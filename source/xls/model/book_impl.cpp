@@ -14,6 +14,7 @@
 #include "common/text_codec.h"
 #include "api/book_factory.h"
 #include "api/picture_type.h"
+#include "xls/drawing/blip.h"
 #include "common/sheet_names.h"
 #include "sheet_impl.h"
 #include "workbook_io.h"
@@ -100,7 +101,6 @@ BookImplT::~BookImplT() = default;
 void BookImplT::resetToNew() {
     contents_.reset();
     xfIndexes_.clear();
-    pictures_.clear();
     paletteInUse_.fill(false);
     refR1C1_ = false;
     savedFile_.clear();
@@ -591,15 +591,17 @@ void BookImplT::colorUnpack(int color, int* red, int* green, int* blue) {
 
 int BookImplT::pictureSize() {
     message_.ok();
-    return static_cast<int>(pictures_.size());
+    return static_cast<int>(contents_.drawingGroup.pictures().size());
 }
 
 int BookImplT::getPicture(int index, const char** data, unsigned* size) {
     return message_.guard(static_cast<int>(PictureTypeError), [&] {
-        if (index < 0 || index >= static_cast<int>(pictures_.size())) throw qrerror("index is out of range");
-        const BookPicture& picture = pictures_[index];
-        if (data) *data = picture.data.data();
-        if (size) *size = static_cast<unsigned>(picture.data.size());
+        const auto& pictures = contents_.drawingGroup.pictures();
+        if (index < 0 || index >= static_cast<int>(pictures.size())) throw qrerror("index is out of range");
+        const xls::StoredPicture& picture = pictures[static_cast<size_t>(index)];
+        if (picture.type == PictureTypeError) throw qrerror("unknown picture format");
+        if (data) *data = picture.bytes.data();
+        if (size) *size = static_cast<unsigned>(picture.bytes.size());
         return picture.type;
     });
 }
@@ -613,16 +615,13 @@ int BookImplT::addPicture(const wchar_t* fileName) {
     });
 }
 
+// The store takes PNG, JPEG, bitmaps and both kinds of metafile; other images are refused.
 int BookImplT::addPicture2(const char* data, unsigned size) {
     return message_.guard(-1, [&] {
         if (!data || size == 0) throw qrerror("picture is empty");
-        int type = detectPictureType(reinterpret_cast<const unsigned char*>(data), size);
-        if (type == PictureTypeError) throw qrerror("unknown picture format");
-        BookPicture picture;
-        picture.type = type;
-        picture.data.assign(data, data + size);
-        pictures_.push_back(std::move(picture));
-        return static_cast<int>(pictures_.size() - 1);
+        const int type = detectPictureType(reinterpret_cast<const unsigned char*>(data), size);
+        if (size < 5 || xls::blipTypeOf(type) == 0) throw qrerror("unknown picture format");
+        return contents_.drawingGroup.addPicture(type, std::vector<char>(data, data + size));
     });
 }
 

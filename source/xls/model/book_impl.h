@@ -21,12 +21,6 @@ namespace quire {
 class SheetImplT;
 struct LoadRequest;
 
-// A picture of the book: its bytes and detected type.
-struct BookPicture {
-    int type = 0;
-    std::vector<char> data;
-};
-
 // The binary (.xls) workbook.
 class BookImplT : public IBookT<wchar_t> {
 public:
@@ -94,6 +88,7 @@ public:
     NumFormatRegistry& numFormats() { return contents_.numFormats; }
     SharedStringTable& sharedStrings() { return contents_.sharedStrings; }
     std::vector<DefinedName>& names() { return contents_.names; }
+    xls::DrawingGroup& drawingGroup() { return contents_.drawingGroup; }
     BoundSheet8& boundSheet(int index) { return contents_.boundSheets.at(index); }
 
     // Fonts by the index the file uses (index 4 never names a font).
@@ -136,7 +131,6 @@ private:
     BookMessage message_;
     WorkbookContents contents_;
     std::unordered_map<const void*, int> xfIndexes_;
-    std::vector<BookPicture> pictures_;
     std::array<bool, kPaletteSize> paletteInUse_{};
     bool rgbMode_ = false;
     bool refR1C1_ = false;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "xls/kept_record.h"
+
 namespace quire {
 
 // Kinds of stored cells, each backed by a list of records in its binary layout.
@@ -17,11 +19,6 @@ enum class CellKind : uint8_t {
     Label = 7
 };
 
-// A record kept verbatim (id and payload) to be written back where it was read.
-struct KeptRecord {
-    uint16_t id = 0;
-    std::vector<uint8_t> data;
-};
 
 struct CellPosition {
     uint16_t rw = 0;

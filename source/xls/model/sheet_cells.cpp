@@ -441,34 +441,6 @@ bool SheetImplT::writeFormulaBool(int row, int col, const wchar_t* expr, bool va
     });
 }
 
-const wchar_t* SheetImplT::readComment(int row, int col) {
-    return message().guard<const wchar_t*>(nullptr, [&]() -> const wchar_t* {
-        kBinarySheet.checkCell(row, col);
-        auto found = comments_.find({row, col});
-        if (found == comments_.end()) return nullptr;
-        return returnString(found->second.text);
-    });
-}
-
-void SheetImplT::writeComment(int row, int col, const wchar_t* value, const wchar_t* author, int width, int height) {
-    message().guardVoid([&] {
-        kBinarySheet.checkCell(row, col);
-        CellComment comment;
-        comment.text = value ? value : L"";
-        comment.author = author ? author : L"quire";
-        comment.width = width;
-        comment.height = height;
-        comments_[{row, col}] = std::move(comment);
-    });
-}
-
-void SheetImplT::removeComment(int row, int col) {
-    message().guardVoid([&] {
-        kBinarySheet.checkCell(row, col);
-        comments_.erase({row, col});
-    });
-}
-
 bool SheetImplT::isDate(int row, int col) {
     return message().guard(false, [&] {
         if (cellType(row, col) != CellTypeNumber) return false;

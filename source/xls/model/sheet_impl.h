@@ -7,6 +7,7 @@
 #include "api/ISheetT.h"
 #include "api/enums.h"
 #include "common/sheet_limits.h"
+#include "xls/drawing/sheet_drawing.h"
 #include "cell_store.h"
 #include "defined_names.h"
 #include "settings_kept_as_read.h"
@@ -16,14 +17,6 @@ namespace quire {
 
 class BookImplT;
 class BookMessage;
-
-// A cell note kept with its box size.
-struct CellComment {
-    std::wstring text;
-    std::wstring author;
-    int width = 0;
-    int height = 0;
-};
 
 // A worksheet of a binary book.
 class SheetImplT : public ISheetT<wchar_t> {
@@ -233,7 +226,9 @@ public:
     const ProtectionSettings& protection() const { return protection_; }
     std::vector<Hyperlink>& hyperlinks() { return hyperlinks_; }
     std::vector<IgnoredErrorRange>& ignoredErrors() { return ignoredErrors_; }
-    std::map<std::pair<int, int>, CellComment>& comments() { return comments_; }
+    const xls::SheetDrawing& drawing() const { return drawing_; }
+    // The drawing and note records gathered by the reader become the sheet's drawing.
+    void adoptDrawing(xls::DrawingGroup& group);
     std::vector<OutlineGroup>& rowGroups() { return rowGroups_; }
     std::vector<OutlineGroup>& colGroups() { return colGroups_; }
     int tabColor() const { return tabColor_; }
@@ -245,6 +240,12 @@ public:
     std::vector<KeptRecord> keptBeforeCells;
     std::vector<KeptRecord> keptAfterCells;
     std::vector<KeptRecord> keptAfterView;
+    // Where the drawing and the notes go among keptAfterCells, and their records while loading.
+    static constexpr size_t kNoPlace = static_cast<size_t>(-1);
+    size_t drawingPlace = kNoPlace;
+    size_t notesPlace = kNoPlace;
+    std::vector<KeptRecord> drawingRecords;
+    std::vector<KeptRecord> noteRecords;
     // Calculation settings: CalcMode, CalcCount, CalcIter, CalcSaveRecalc, CalcDelta.
     uint16_t calcMode = 1;
     uint16_t calcCount = 100;
@@ -297,6 +298,8 @@ private:
     void shiftRows(int from, int count);
     void shiftCols(int from, int count);
     bool setPageBreak(std::vector<PageBreak>& breaks, int index, bool pageBreak, uint16_t end);
+    xls::ClientAnchor anchorAt(int row, int col, int width, int height, int offsetX, int offsetY);
+    void pictureBox(const xls::ClientAnchor& anchor, int* width, int* height, int* offsetX, int* offsetY);
 
     BookImplT* book_;
     CellStore cells_;
@@ -311,7 +314,7 @@ private:
     ProtectionSettings protection_;
     std::vector<Hyperlink> hyperlinks_;
     std::vector<IgnoredErrorRange> ignoredErrors_;
-    std::map<std::pair<int, int>, CellComment> comments_;
+    xls::SheetDrawing drawing_;
     std::vector<OutlineGroup> rowGroups_;
     std::vector<OutlineGroup> colGroups_;
     int tabColor_ = -1;

@@ -14,7 +14,6 @@ namespace quire {
 namespace {
 
 constexpr size_t kMaxHeaderFooterUnits = 255;
-constexpr const char* kPicturesPending = "pictures of .xls sheets are not available yet";
 constexpr const char* kNotForXls = "function is not supported for xls files";
 
 template <class Word>
@@ -415,22 +414,6 @@ void SheetImplT::addDataValidationDouble(int, int, int, int, int, int, double, d
 }
 
 void SheetImplT::removeDataValidations() { message().set(kNotForXls); }
-
-// ---- Pictures ----
-
-int SheetImplT::pictureSize() {
-    message().ok();
-    return 0;
-}
-
-int SheetImplT::getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*, int) {
-    message().set("index is out of range");
-    return -1;
-}
-
-void SheetImplT::setPicture(int, int, int, double, int, int, int) { message().set(kPicturesPending); }
-
-void SheetImplT::setPicture2(int, int, int, int, int, int, int, int) { message().set(kPicturesPending); }
 
 // ---- Copying a whole sheet ----
 

@@ -46,6 +46,7 @@ private:
         lastList_->push_back(keptCopy(record));
     }
     void keepEmbeddedSubstream(const xls::Record& bof);
+    bool readDrawingRecord(const xls::Record& record);
     void readCell(const xls::Record& record);
     void readFormula(const xls::Record& record);
     void readSetting(const xls::Record& record);
@@ -74,6 +75,12 @@ void SheetReader::run() {
         switch (record.type) {
             case Rec::Eof: return;
             case Rec::Bof: keepEmbeddedSubstream(record); break;
+            case Rec::MsoDrawing:
+            case Rec::Obj:
+            case Rec::TxO:
+            case Rec::Note:
+                if (!readDrawingRecord(record)) readSetting(record);
+                break;
             case Rec::Continue:
                 if (lastList_) lastList_->push_back(keptCopy(record));
                 break;
@@ -111,9 +118,29 @@ void SheetReader::run() {
     throw qrerror("sheet EOF record not found");
 }
 
+// The drawing, its objects and the cells' notes, which stand between the cells and the view
+// settings, are gathered for the sheet's drawing; the place they stood among the records kept
+// there is noted. The older version's objects are kept as they are.
+bool SheetReader::readDrawingRecord(const xls::Record& record) {
+    if (options_.biff5 || phase_ > 1) return false;
+    phase_ = 1;
+    const size_t place = sheet_.keptAfterCells.size();
+    if (record.type == Rec::Note) {
+        if (sheet_.notesPlace == SheetImplT::kNoPlace) sheet_.notesPlace = place;
+        sheet_.noteRecords.push_back(keptCopy(record));
+        lastList_ = &sheet_.noteRecords;
+    } else {
+        if (sheet_.drawingPlace == SheetImplT::kNoPlace) sheet_.drawingPlace = place;
+        sheet_.drawingRecords.push_back(keptCopy(record));
+        lastList_ = &sheet_.drawingRecords;
+    }
+    return true;
+}
+
 void SheetReader::keepEmbeddedSubstream(const xls::Record& bof) {
-    // A chart embedded in the sheet brings its own BOF..EOF; it is kept whole where it stood.
-    std::vector<KeptRecord>& list = currentList();
+    // A chart embedded in the sheet brings its own BOF..EOF; it is kept whole where it stood,
+    // with the drawing object it belongs to when it follows one.
+    std::vector<KeptRecord>& list = lastList_ == &sheet_.drawingRecords ? sheet_.drawingRecords : currentList();
     list.push_back(keptCopy(bof));
     int depth = 1;
     xls::Record record;

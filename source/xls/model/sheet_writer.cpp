@@ -38,6 +38,7 @@ private:
     void writeCells();
     void writeFormula(const FormulaCell& cell);
     void writeStringRecord(const std::wstring& text);
+    void writeAfterCells();
     void writeView();
     void writeMergesAndExtensions();
 
@@ -277,6 +278,20 @@ void SheetWriter::writeCells() {
     }
 }
 
+// The records kept after the cells, with the drawing and the notes at their places among them.
+void SheetWriter::writeAfterCells() {
+    std::vector<KeptRecord> drawing, notes;
+    sheet_.drawing().emit(drawing, notes);
+    const auto& kept = sheet_.keptAfterCells;
+    const size_t drawingAt = std::min(sheet_.drawingPlace, kept.size());
+    const size_t notesAt = std::min(sheet_.notesPlace, kept.size());
+    for (size_t i = 0; i <= kept.size(); ++i) {
+        if (i == drawingAt) writeKept(drawing);
+        if (i == notesAt) writeKept(notes);
+        if (i < kept.size()) out_.writeRecord(kept[i].id, kept[i].data);
+    }
+}
+
 void SheetWriter::writeView() {
     setting(Rec::Window2);
     setting(Rec::Scl);
@@ -312,7 +327,7 @@ void SheetWriter::run() {
     writeSettingsBeforeCells(indexPosition);
     writeRows();
     writeCells();
-    writeKept(sheet_.keptAfterCells);
+    writeAfterCells();
     writeView();
     writeMergesAndExtensions();
     data_.clear();

@@ -23,6 +23,7 @@ void WorkbookContents::reset() {
     externSheets.clear();
     supBooks.clear();
     globals.setDefaults();
+    drawingGroup.clear();
     activeSheet = 0;
     date1904 = false;
     isTemplate = false;

@@ -11,6 +11,7 @@
 #include "defined_names.h"
 #include "shared_string_table.h"
 #include "workbook_globals.h"
+#include "xls/drawing/drawing_group.h"
 
 namespace quire {
 
@@ -76,6 +77,7 @@ struct WorkbookContents {
     std::vector<SupBookBlock> supBooks;
     std::vector<XtiEntry> externSheets;
     WorkbookGlobals globals;  // the BOF, the single-value records and the records kept as read
+    xls::DrawingGroup drawingGroup;  // the picture store and the shape ids of the sheets' drawings
 };
 
 }  // namespace quire

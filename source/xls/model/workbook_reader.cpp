@@ -253,6 +253,8 @@ void readWorkbook(WorkbookContents& contents, BookObjectFactory& objects, const 
     contents.styles.clear();
     GlobalsReader globals(contents, objects, reader);
     globals.run();
+    contents.drawingGroup.load(contents.globals.drawingGroup);
+    contents.globals.drawingGroup.clear();
 
     int sheetCount = static_cast<int>(contents.boundSheets.size());
     if (request.sheetIndex != -1 && (request.sheetIndex < 0 || request.sheetIndex >= sheetCount))
@@ -285,6 +287,7 @@ void readWorkbook(WorkbookContents& contents, BookObjectFactory& objects, const 
             options.endRow = 0;  // the other sheets are read with no rows
         }
         readSheetSubstream(sheet, contents.sharedStrings, reader, options);
+        sheet.adoptDrawing(contents.drawingGroup);
     }
     // Before one sheet is picked out: the active sheet the file names may then be gone.
     settleGlobalsKeptAsRead(contents);

@@ -36,6 +36,14 @@ private:
     }
     void setting(uint16_t type);
     void writeExternalReferencesAndNames();
+    // The picture store and shape ids: as read when they could not be read, else ours.
+    void writeDrawingGroup() {
+        const xls::DrawingGroup& group = contents_.drawingGroup;
+        if (!group.unreadable().empty())
+            kept(group.unreadable());
+        else if (!group.empty())
+            out_.writeRecord(MsoDrawingGroup, group.save());
+    }
     uint32_t sharedStringReferences() const;
 
     const WorkbookContents& contents_;
@@ -117,7 +125,7 @@ std::vector<size_t> GlobalsWriter::run() {
     writeExternalReferencesAndNames();
     single(RecalcId);
     kept(globals_.hfPictures);
-    kept(globals_.drawingGroup);
+    writeDrawingGroup();
     writeSharedStrings(contents_.sharedStrings, sharedStringReferences(), out_);
     verbatim(Theme);
     verbatim(CompressPictures);

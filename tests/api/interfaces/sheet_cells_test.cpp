@@ -252,7 +252,9 @@ TEST_P(SheetCells, CopyCellCopiesKindValueAndFormat) {
 TEST_F(BinarySheetCells, CommentsAreKeptPerCell) {
     sheet->writeComment(1, 1, L"note", nullptr, 100, 50);
     EXPECT_EQ(std::wstring(sheet->readComment(1, 1)), L"note");
-    EXPECT_EQ(static_cast<SheetImplT*>(sheet)->comments().begin()->second.author, L"quire");
+    xls::CellNote note;
+    ASSERT_TRUE(static_cast<SheetImplT*>(sheet)->drawing().findComment(1, 1, note));
+    EXPECT_EQ(note.author, L"quire");
     sheet->removeComment(1, 1);
     EXPECT_EQ(sheet->readComment(1, 1), nullptr);
 }
