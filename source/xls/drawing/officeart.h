@@ -23,7 +23,8 @@ struct Record {
     size_t body = 0;   // start + 8
     size_t end = 0;    // body + length
 
-    bool isContainer() const { return version == 0xF; }
+    // Some writers leave the version of a container at 0: its type tells it too.
+    bool isContainer() const { return version == 0xF || (type >= Type::DggContainer && type <= Type::SolverContainer); }
 };
 
 constexpr size_t kHeaderSize = 8;

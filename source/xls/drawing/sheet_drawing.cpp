@@ -138,19 +138,45 @@ void SheetDrawing::load(std::vector<KeptRecord> drawing, std::vector<KeptRecord>
 }
 
 void SheetDrawing::parse(const std::vector<KeptRecord>& drawing) {
-    // The OfficeArt bytes joined, and the other records with the offset they followed.
+    // The OfficeArt bytes joined, and the other records with the offset they followed. Drawing
+    // bytes go on in CONTINUE records after a drawing record, after an Obj record, and after the
+    // text and formatting runs of a TxO record (some writers do so instead of starting a new
+    // drawing record).
     std::vector<uint8_t> art;
     std::vector<Attached> loose;
-    bool inArt = false;
+    bool artFollows = false;
+    size_t textLeft = 0, runBytesLeft = 0;  // what the last TxO's CONTINUE records still carry
     int depth = 0;
     for (const KeptRecord& record : drawing) {
-        const bool artBytes = depth == 0 && (record.id == Biff::MsoDrawing || (record.id == Biff::Continue && inArt));
+        bool artBytes = false;
+        if (depth == 0) {
+            if (record.id == Biff::MsoDrawing) {
+                artBytes = true;
+            } else if (record.id == Biff::Continue && textLeft == 0 && runBytesLeft == 0) {
+                artBytes = artFollows;
+            } else if (record.id == Biff::Continue) {
+                const std::vector<uint8_t>& d = record.data;
+                if (textLeft > 0 && !d.empty()) {
+                    const size_t width = (d[0] & 1) ? 2 : 1;
+                    textLeft -= std::min(textLeft, (d.size() - 1) / width);
+                } else {
+                    runBytesLeft -= std::min(runBytesLeft, d.size());
+                }
+            }
+        }
         if (artBytes) {
             art.insert(art.end(), record.data.begin(), record.data.end());
-            inArt = true;
+            artFollows = true;
             continue;
         }
-        inArt = false;
+        if (record.id != Biff::Continue) {
+            artFollows = depth == 0 && (record.id == Biff::Obj || record.id == Biff::TxO);
+            textLeft = runBytesLeft = 0;
+            if (depth == 0 && record.id == Biff::TxO && record.data.size() >= 14) {
+                textLeft = loadU16(record.data.data() + 10);
+                runBytesLeft = loadU16(record.data.data() + 12);
+            }
+        }
         if (record.id == Biff::Bof) ++depth;
         if (record.id == Biff::Eof && depth > 0) --depth;
         if (loose.empty() || loose.back().offset != art.size()) loose.push_back(Attached{art.size(), {}});
@@ -158,7 +184,7 @@ void SheetDrawing::parse(const std::vector<KeptRecord>& drawing) {
     }
 
     const art::Record dg = art::readRecord(art.data(), 0, art.size(), kDrawingCorrupt);
-    if (dg.type != art::Type::DgContainer || !dg.isContainer()) throw qrerror(kDrawingCorrupt);
+    if (dg.type != art::Type::DgContainer) throw qrerror(kDrawingCorrupt);
     bool groupSeen = false, fdgSeen = false;
     struct Span {
         size_t start, end;
@@ -215,10 +241,51 @@ void SheetDrawing::parse(const std::vector<KeptRecord>& drawing) {
     for (Shape& shape : shapes_) readShape(shape);
 }
 
-// What the API shows of a shape: its ids, the picture it shows, its anchor, its text.
+namespace {
+
+// The pictures of a picture frame, or of the frames within a group, in order.
+void collectPictures(const uint8_t* data, size_t from, size_t to, std::vector<int>& pictures, int depth = 0) {
+    if (depth > 64) throw qrerror(kGroupCorrupt);
+    for (size_t pos = from; pos < to;) {
+        const art::Record r = art::readRecord(data, pos, to, kGroupCorrupt);
+        pos = r.end;
+        if (r.type == art::Type::SpgrContainer) {
+            collectPictures(data, r.body, r.end, pictures, depth + 1);
+            continue;
+        }
+        if (r.type != art::Type::SpContainer) continue;
+        bool frame = false;
+        uint32_t blip = 0;
+        for (size_t at = r.body; at < r.end;) {
+            const art::Record child = art::readRecord(data, at, r.end, kGroupCorrupt);
+            at = child.end;
+            if (child.type == art::Type::Fsp) frame = child.instance == kShapePictureFrame;
+            if (child.type == art::Type::Fopt && !art::findProperty(data + child.body, child.length, child.instance,
+                                                                    kPropertyPicture, blip))
+                blip = 0;
+        }
+        if (frame && blip > 0) pictures.push_back(static_cast<int>(blip) - 1);
+    }
+}
+
+// An Obj record of an embedded object or control shows its picture only as a stand-in.
+bool linksAnObject(const std::vector<uint8_t>& obj) {
+    for (size_t pos = 0; pos + 4 <= obj.size();) {
+        const uint16_t ft = loadU16(obj.data() + pos), cb = loadU16(obj.data() + pos + 2);
+        if (ft == 0x0009) return true;  // ftPictFmla
+        if (ft == 0x0000) break;
+        pos += 4 + cb;
+    }
+    return false;
+}
+
+}  // namespace
+
+// What the API shows of a shape: its ids, the pictures it shows, its anchor, its text.
 void SheetDrawing::readShape(Shape& shape) const {
     const uint8_t* data = shape.art.data();
     countShapes(data, 0, shape.art.size(), shape.shapeCount, shape.maxShapeId);
+    bool standIn = false;
     for (const Attached& group : shape.attached) {
         for (size_t i = 0; i < group.records.size(); ++i) {
             const KeptRecord& r = group.records[i];
@@ -226,24 +293,27 @@ void SheetDrawing::readShape(Shape& shape) const {
                 shape.hasObj = true;
                 shape.objType = loadU16(r.data.data() + 4);
                 shape.objId = loadU16(r.data.data() + 6);
+                standIn = linksAnObject(r.data);
             } else if (r.id == Biff::TxO && shape.text.empty()) {
                 shape.text = readText(group.records, i);
             }
         }
     }
     const art::Record container = art::readRecord(data, 0, shape.art.size(), kGroupCorrupt);
-    if (container.type != art::Type::SpContainer) return;
-    bool picture = false;
-    uint32_t blip = 0;
-    for (size_t pos = container.body; pos < container.end;) {
-        const art::Record r = art::readRecord(data, pos, container.end, kGroupCorrupt);
-        pos = r.end;
-        if (r.type == art::Type::Fopt)
-            picture = art::findProperty(data + r.body, r.length, r.instance, kPropertyPicture, blip) && blip > 0;
-        else if (r.type == art::Type::ClientAnchor && r.length >= 18)
-            shape.anchor = readAnchor(data + r.body);
+    // A group's anchor is the first child's own, its group shape's.
+    size_t anchorFrom = container.body, anchorTo = container.end;
+    if (container.type == art::Type::SpgrContainer) {
+        const art::Record first = art::readRecord(data, container.body, container.end, kGroupCorrupt);
+        anchorFrom = first.body;
+        anchorTo = first.end;
     }
-    if (picture && (!shape.hasObj || shape.objType == kObjPicture)) shape.pictureId = static_cast<int>(blip) - 1;
+    for (size_t pos = anchorFrom; pos < anchorTo;) {
+        const art::Record r = art::readRecord(data, pos, anchorTo, kGroupCorrupt);
+        pos = r.end;
+        if (r.type == art::Type::ClientAnchor && r.length >= 18) shape.anchor = readAnchor(data + r.body);
+    }
+    if (standIn || (shape.hasObj && container.type == art::Type::SpContainer && shape.objType != kObjPicture)) return;
+    collectPictures(data, 0, shape.art.size(), shape.pictureIds);
 }
 
 SheetDrawing::Note SheetDrawing::readNote(const std::vector<uint8_t>& record) {
@@ -314,7 +384,7 @@ void SheetDrawing::emit(std::vector<KeptRecord>& drawing, std::vector<KeptRecord
 std::vector<PlacedPicture> SheetDrawing::pictures() const {
     std::vector<PlacedPicture> placed;
     for (const Shape& shape : shapes_)
-        if (shape.pictureId >= 0) placed.push_back(PlacedPicture{shape.pictureId, shape.anchor});
+        for (int id : shape.pictureIds) placed.push_back(PlacedPicture{id, shape.anchor});
     return placed;
 }
 
@@ -370,7 +440,7 @@ void SheetDrawing::addPicture(int pictureId, const ClientAnchor& anchor, Drawing
     shape.hasObj = true;
     shape.objType = kObjPicture;
     shape.objId = objId;
-    shape.pictureId = pictureId;
+    shape.pictureIds = {pictureId};
     shape.anchor = anchor;
     shapes_.push_back(std::move(shape));
     ++shapeCount_;

@@ -63,7 +63,7 @@ private:
         bool hasObj = false;
         uint16_t objType = 0;
         uint16_t objId = 0;
-        int pictureId = -1;
+        std::vector<int> pictureIds;  // the book's pictures it shows
         ClientAnchor anchor;
         std::wstring text;
     };

@@ -10,6 +10,7 @@ One line per item, fields separated by tabs, texts with backslash, newline, carr
 and tab escaped as \\, \n, \r and \t:
     sheet NAME
     picture FROM_ROW FROM_COL TO_ROW TO_COL BYTES_FILE
+    shapes COUNT          (anchored objects other than pictures: shapes, charts, groups)
     comment ROW COL TEXT AUTHOR
     hyperlink REF TARGET LOCATION
 """
@@ -29,7 +30,6 @@ NS = {
     "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
 }
 DRAWING = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing"
-IMAGE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"
 
 
 def relationships(package, part):
@@ -52,30 +52,43 @@ def sheet_parts(package):
     return [(s.get("name"), rels[s.get("{%s}id" % NS["r"])][1]) for s in book.find("main:sheets", NS)]
 
 
+def picture(package, drawing_rels, anchor, pic, path):
+    """A picture with the cells of its anchor; its bytes go to path."""
+    def cell(e):
+        if e is None:
+            return None
+        return [int(e.findtext("xdr:row", namespaces=NS)), int(e.findtext("xdr:col", namespaces=NS))]
+    blip = pic.find(".//a:blip", NS)
+    media = drawing_rels.get(blip.get("{%s}embed" % NS["r"]), (None, None))[1] if blip is not None else None
+    if media and media in package.namelist():
+        with open(path, "wb") as f:
+            f.write(package.read(media))
+    else:
+        path = None
+    return {"from": cell(anchor.find("xdr:from", NS)), "to": cell(anchor.find("xdr:to", NS)), "bytes": path}
+
+
+def other_shapes(package, sheet_part):
+    """The anchored objects of the sheet's drawing that hold no picture."""
+    count = 0
+    for kind, drawing in relationships(package, sheet_part).values():
+        if kind == DRAWING:
+            count += sum(1 for anchor in etree.fromstring(package.read(drawing))
+                         if not anchor.findall(".//xdr:pic", NS))
+    return count
+
+
 def pictures(package, sheet_part, out_dir, index):
+    """Every picture of the sheet's drawing, those within groups too."""
     found = []
-    sheet_rels = relationships(package, sheet_part)
-    for kind, drawing in sheet_rels.values():
+    for kind, drawing in relationships(package, sheet_part).values():
         if kind != DRAWING:
             continue
         drawing_rels = relationships(package, drawing)
-        root = etree.fromstring(package.read(drawing))
-        for anchor in root:
-            pic = anchor.find(".//xdr:pic", NS)
-            if pic is None:
-                continue
-            start = anchor.find("xdr:from", NS)
-            end = anchor.find("xdr:to", NS)
-            cell = lambda e: [int(e.findtext("xdr:row", namespaces=NS)), int(e.findtext("xdr:col", namespaces=NS))]
-            blip = pic.find(".//a:blip", NS)
-            media = drawing_rels.get(blip.get("{%s}embed" % NS["r"]), (None, None))[1] if blip is not None else None
-            path = None
-            if media and media in package.namelist():
+        for anchor in etree.fromstring(package.read(drawing)):
+            for pic in anchor.findall(".//xdr:pic", NS):
                 path = "%s/%d-%d.bin" % (out_dir, index, len(found))
-                with open(path, "wb") as f:
-                    f.write(package.read(media))
-            found.append({"from": cell(start) if start is not None else None,
-                          "to": cell(end) if end is not None else None, "bytes": path})
+                found.append(picture(package, drawing_rels, anchor, pic, path))
     return found
 
 
@@ -103,12 +116,14 @@ def main():
                             links.append({"ref": cell.hyperlink.ref or cell.coordinate, "target": cell.hyperlink.target,
                                           "location": cell.hyperlink.location})
             result.append({"name": name, "pictures": pictures(package, part, out_dir, index),
+                           "shapes": other_shapes(package, part),
                            "comments": comments, "hyperlinks": links})
     for sheet in result:
         print("sheet\t" + escaped(sheet["name"]))
         for p in sheet["pictures"]:
             corners = (p["from"] or [-1, -1]) + (p["to"] or [-1, -1])
             print("picture\t%d\t%d\t%d\t%d\t%s" % tuple(corners + [p["bytes"] or ""]))
+        print("shapes\t%d" % sheet["shapes"])
         for c in sheet["comments"]:
             print("comment\t%d\t%d\t%s\t%s" % (c["cell"][0], c["cell"][1], escaped(c["text"]), escaped(c["author"])))
         for h in sheet["hyperlinks"]:

@@ -51,13 +51,15 @@ Listing parseListing(const std::string& text) {
         const std::vector<std::string> f = fields(line);
         if (f.empty()) continue;
         if (f[0] == "sheet" && f.size() >= 2) {
-            listing.push_back(ListedSheet{unescaped(f[1]), {}, {}, {}});
+            listing.push_back(ListedSheet{unescaped(f[1]), {}, {}, {}, 0});
         } else if (listing.empty()) {
             continue;
         } else if (f[0] == "picture" && f.size() >= 6) {
             ListedPicture p{std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::string()};
             if (!f[5].empty()) p.bytes = readFile(f[5]);
             listing.back().pictures.push_back(std::move(p));
+        } else if (f[0] == "shapes" && f.size() >= 2) {
+            listing.back().shapes = std::stoi(f[1]);
         } else if (f[0] == "comment" && f.size() >= 4) {
             listing.back().comments.push_back(
                 ListedComment{std::stoi(f[1]), std::stoi(f[2]), unescaped(f[3]), f.size() > 4 ? unescaped(f[4]) : ""});

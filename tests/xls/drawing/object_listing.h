@@ -26,6 +26,7 @@ struct ListedSheet {
     std::vector<ListedPicture> pictures;
     std::vector<ListedComment> comments;
     std::vector<ListedHyperlink> hyperlinks;
+    int shapes = 0;  // other anchored objects (shapes, charts, groups), as other programs count them
 };
 using Listing = std::vector<ListedSheet>;
 
