@@ -211,6 +211,8 @@ private:
                 push(FormulaToken::Operator, L":");
                 word.erase(0, colon + 1);
             }
+            // "A1:1(2)": a function's name starts as a name does, never with a digit.
+            if (isDigit(word[0]) || word[0] == L'.' || word[0] == L'$') badToken();
             push(FormulaToken::Function, word);
             return;
         }

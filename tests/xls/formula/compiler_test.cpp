@@ -278,6 +278,9 @@ TEST(Compiler, Failures) {
     EXPECT_EQ(compileFailure(L"\"open"), "error in formula");
     EXPECT_EQ(compileFailure(L"1@2"), "incorrect token in formula");
     EXPECT_EQ(compileFailure(L"#BAD!"), "incorrect token in formula");
+    // A function's name starts as a name does, after a range's colon too.
+    for (const wchar_t* numberCall : {L"C2:1(\"!\")", L"A1:2.5(1)", L"A1:$B(1)"})
+        EXPECT_EQ(compileFailure(numberCall), "incorrect token in formula") << numberCall;
     EXPECT_EQ(compileFailure(std::wstring(2000, L'(') + L"1" + std::wstring(2000, L')')), "error in formula");
     std::wstring longSum = L"1";
     for (int i = 0; i < 5000; ++i) longSum += L"+1";
