@@ -194,7 +194,9 @@ uint32_t DrawingGroup::newShapeId(uint32_t drawingId, uint32_t last) {
             return next;
         }
     }
-    // A cluster of its own above every id in use.
+    // A cluster of its own above every id in use; a file may claim ids up to the top of the range.
+    const size_t above = (static_cast<size_t>(spidMax_) + kShapesPerCluster - 1) / kShapesPerCluster;
+    if (std::max(clusters_.size() + 1, above) > kMaxClusters) throw qrerror("no shape ids are left in the drawing");
     while ((clusters_.size() + 1) * kShapesPerCluster < spidMax_) clusters_.push_back(Cluster{});
     clusters_.push_back(Cluster{drawingId, 1});
     const uint32_t spid = static_cast<uint32_t>(clusters_.size() * kShapesPerCluster);

@@ -20,6 +20,7 @@ struct StoredPicture {
 class DrawingGroup {
 public:
     static constexpr uint32_t kShapesPerCluster = 1024;
+    static constexpr size_t kMaxClusters = 0x10000;
 
     void clear();
     // The payload of the MsoDrawingGroup records with their CONTINUE records, joined.

@@ -178,7 +178,7 @@ void SheetDrawing::parse(const std::vector<KeptRecord>& drawing) {
             }
         }
         if (record.id == Biff::Bof) ++depth;
-        if (record.id == Biff::Eof && depth > 0) --depth;
+        if (record.id == Biff::Eof && depth > 0 && --depth == 0) artFollows = true;  // drawing bytes after a chart
         if (loose.empty() || loose.back().offset != art.size()) loose.push_back(Attached{art.size(), {}});
         loose.back().records.push_back(record);
     }
@@ -196,6 +196,7 @@ void SheetDrawing::parse(const std::vector<KeptRecord>& drawing) {
         pos = child.end;
         if (child.type == art::Type::Fdg && !fdgSeen && !groupSeen) {
             if (child.length < 8) throw qrerror(kDrawingCorrupt);
+            fdgRecord_ = slice(art, child.start, child.end);
             drawingId_ = child.instance;
             shapeCount_ = loadU32(art.data() + child.body);
             lastShapeId_ = loadU32(art.data() + child.body + 4);
@@ -219,6 +220,7 @@ void SheetDrawing::parse(const std::vector<KeptRecord>& drawing) {
         }
     }
     if (!fdgSeen || !groupSeen) throw qrerror(kDrawingCorrupt);
+    dgHeader_ = slice(art, 0, art::kHeaderSize);
     trailing_ = slice(art, dg.end, art.size());
 
     for (const Span& span : spans) {
@@ -349,10 +351,19 @@ void SheetDrawing::emit(std::vector<KeptRecord>& drawing, std::vector<KeptRecord
         const std::vector<KeptRecord>* records;
     };
     std::vector<Split> splits;
-    art::appendHeader(art, 0xF, 0, art::Type::DgContainer, 0);
-    art::appendHeader(art, 0, static_cast<uint16_t>(drawingId_), art::Type::Fdg, 8);
+    // The headers as read (some writers differ in their version fields), the counts updated.
+    if (dgHeader_.empty())
+        art::appendHeader(art, 0xF, 0, art::Type::DgContainer, 0);
+    else
+        art.insert(art.end(), dgHeader_.begin(), dgHeader_.end());
+    if (fdgRecord_.empty())
+        art::appendHeader(art, 0, static_cast<uint16_t>(drawingId_), art::Type::Fdg, 8);
+    else
+        art.insert(art.end(), fdgRecord_.begin(), fdgRecord_.begin() + art::kHeaderSize);
     appendU32(art, shapeCount_);
     appendU32(art, lastShapeId_);
+    if (fdgRecord_.size() > art::kHeaderSize + 8)
+        art.insert(art.end(), fdgRecord_.begin() + art::kHeaderSize + 8, fdgRecord_.end());
     for (const auto& child : beforeGroup_) art.insert(art.end(), child.begin(), child.end());
     const size_t group = art.size();
     art.insert(art.end(), groupHeader_.begin(), groupHeader_.end());

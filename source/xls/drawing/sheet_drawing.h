@@ -89,6 +89,8 @@ private:
     uint32_t drawingId_ = 0;
     uint32_t shapeCount_ = 0;  // FDG csp
     uint32_t lastShapeId_ = 0;  // FDG spidCur
+    std::vector<uint8_t> dgHeader_;                  // the drawing container's header as read
+    std::vector<uint8_t> fdgRecord_;                 // the drawing record (FDG) as read
     std::vector<std::vector<uint8_t>> beforeGroup_;  // children before the shape group, FDG excepted
     std::vector<uint8_t> groupHeader_;               // the shape group's header, its length patched on write
     std::vector<uint8_t> patriarch_;                 // the group's own shape

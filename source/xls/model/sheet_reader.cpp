@@ -150,7 +150,8 @@ void SheetReader::keepEmbeddedSubstream(const xls::Record& bof) {
         list.push_back(keptCopy(record));
     }
     if (depth > 0) throw qrerror("sheet EOF record not found");
-    lastList_ = nullptr;
+    // Within a drawing, what goes on after a chart in CONTINUE records belongs to the drawing.
+    lastList_ = &list == &sheet_.drawingRecords ? &list : nullptr;
 }
 
 void SheetReader::readCell(const xls::Record& r) {

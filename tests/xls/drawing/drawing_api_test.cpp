@@ -301,3 +301,31 @@ TEST_F(BinaryDrawing, ADamagedDrawingIsKeptAndRefusesAdditions) {
 
 }  // namespace
 }  // namespace quire::test
+
+namespace quire::test {
+namespace {
+
+// Some writers carry on the drawing bytes in CONTINUE records after an Obj record and after a
+// TxO's text instead of starting a new drawing record.
+TEST_F(BinaryDrawing, DrawingBytesInContinueRecordsAreReadAsTheDrawing) {
+    const int id = addPicture(*book, png());
+    sheet->writeComment(0, 0, L"one", L"Ann", 0, 0);
+    sheet->setPicture2(3, 3, id, 40, 40, 0, 0, 0);
+    sheet->writeComment(6, 1, L"two", L"Bob", 0, 0);
+    BiffStream stream = BiffStream::fromFile(saved(*book));
+    int drawingRecords = 0;
+    for (int at = stream.find(MsoDrawing, 1); at < stream.endOf(1); ++at)
+        if (stream.records[static_cast<size_t>(at)].type == MsoDrawing && drawingRecords++ > 0)
+            stream.records[static_cast<size_t>(at)].type = 0x003C;
+    ASSERT_GE(drawingRecords, 4);
+    BookPtr back = loaded(stream.toFile());
+    ASSERT_TRUE(back);
+    ISheet* s = back->getSheet(0);
+    EXPECT_EQ(std::wstring(s->readComment(0, 0)), L"one");
+    EXPECT_EQ(std::wstring(s->readComment(6, 1)), L"two");
+    EXPECT_EQ(s->pictureSize(), 1);
+    EXPECT_EQ(listBook(*loaded(saved(*back))).at(0).comments.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quire::test
