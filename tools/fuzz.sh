@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=${QUIRE_FUZZ_BUILD:-$root/build-fuzz}
 shared=$root/../shared/corpus
-targets=(compound_file record_reader xls_book zip xml xlsx_book
+targets=(compound_file record_reader xls_book drawing zip xml xlsx_book
          formula_compiler formula_printer number_format cell_address)
 
 usage() {
@@ -33,7 +33,7 @@ usage() {
 # Dictionary and longest input of each target; "" leaves the choice to libFuzzer.
 dictionary_of() {
   case $1 in
-    compound_file | record_reader | xls_book) echo "$root/tests/fuzz/dict/xls.dict" ;;
+    compound_file | record_reader | xls_book | drawing) echo "$root/tests/fuzz/dict/xls.dict" ;;
     zip) echo "$root/tests/fuzz/dict/zip.dict" ;;
     xml) echo "$root/tests/fuzz/dict/xml.dict" ;;
     xlsx_book)

@@ -16,6 +16,7 @@
 QUIRE_FUZZ_DECLARE(compound_file)     // OLE2 compound file reader
 QUIRE_FUZZ_DECLARE(record_reader)     // BIFF8 records, strings and shared strings of one stream
 QUIRE_FUZZ_DECLARE(xls_book)          // a whole .xls through the C interface, then saved
+QUIRE_FUZZ_DECLARE(drawing)           // drawing group, sheet drawing and notes, written and read again
 QUIRE_FUZZ_DECLARE(zip)               // ZIP archive reader, every entry extracted
 QUIRE_FUZZ_DECLARE(xml)               // XML scanner and element reader to the end
 QUIRE_FUZZ_DECLARE(xlsx_book)         // a whole .xlsx through the C interface, then saved

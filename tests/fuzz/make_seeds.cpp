@@ -185,6 +185,12 @@ void fillRich(BookHandle book, bool xml) {
     qrSheetWriteFormulaW(sales, 12, 1, L"SUM(B2:B12)", money);
     qrSheetWriteFormulaW(sales, 12, 2, L"MAX(C2:C12)-MIN(C2:C12)", nullptr);
     qrSheetWriteCommentW(sales, 1, 0, L"first item", L"fuzz", 100, 60);
+    {
+        // A picture for the binary book's store and drawing (a PNG header is all the store reads).
+        static const char png[] = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x04\0\0\0\x04\x08\x02\0\0\0";
+        const int picture = qrBookAddPicture2W(book, png, sizeof png - 1);
+        if (picture >= 0) qrSheetSetPicture2W(sales, 3, 4, picture, 40, 30, 2, 2, 0);
+    }
     qrSheetSetColW(sales, 0, 2, 16.5, nullptr, 0);
     qrSheetSetRowW(sales, 0, 24, heading, 0);
     qrSheetSetMergeW(sales, 14, 15, 0, 2);
@@ -296,6 +302,33 @@ std::vector<Bytes> formulaTokens(const Bytes& stream) {
         }
     } catch (const std::exception&) {}
     return found;
+}
+
+// The drawing group, the first sheet drawing and its notes of a workbook stream, as records
+// (type, length, data) one after the other; empty when the stream has no drawing.
+Bytes drawingRecords(const Bytes& stream) {
+    Bytes found;
+    bool sheetDrawing = false;
+    try {
+        quire::xls::RecordReader reader(stream);
+        quire::xls::Record record;
+        uint16_t last = 0;
+        int substream = -1;
+        while (reader.next(record)) {
+            if (record.type == 0x0809) ++substream;
+            if (record.type == 0x000A && sheetDrawing) break;  // the end of the first sheet with a drawing
+            const uint16_t kind = record.type == 0x003C ? last : record.type;
+            if (record.type != 0x003C) last = record.type;
+            if (kind != 0x00EB && kind != 0x00EC && kind != 0x005D && kind != 0x01B6 && kind != 0x001C) continue;
+            if (kind == 0x00EC) sheetDrawing = true;
+            found.push_back(static_cast<uint8_t>(record.type));
+            found.push_back(static_cast<uint8_t>(record.type >> 8));
+            found.push_back(static_cast<uint8_t>(record.size));
+            found.push_back(static_cast<uint8_t>(record.size >> 8));
+            found.insert(found.end(), record.data, record.data + record.size);
+        }
+    } catch (const std::exception&) {}
+    return sheetDrawing ? found : Bytes();
 }
 
 std::vector<std::pair<std::string, std::string>> zipEntries(const Bytes& file) {
@@ -454,6 +487,7 @@ constexpr size_t kMaxXmlSeed = 24 * 1024;
 constexpr size_t kXmlPartsPerKind = 6;
 constexpr size_t kMaxXmlSeeds = 240;
 constexpr size_t kMaxFormulaSeeds = 300;
+constexpr size_t kMaxDrawingSeed = 128 * 1024;
 
 struct Collector {
     SeedWriter& seeds;
@@ -467,6 +501,8 @@ struct Collector {
         seeds.put("record_reader", name.empty() ? "" : name + ".stream", stream);
         for (const Bytes& tokens : formulaTokens(stream))
             if (seeds.count("formula_printer") < kMaxFormulaSeeds) seeds.put("formula_printer", "", tokens);
+        const Bytes drawing = drawingRecords(stream);
+        if (!drawing.empty() && drawing.size() <= kMaxDrawingSeed) seeds.put("drawing", name, drawing);
     }
 
     void xmlBook(const std::string& name, const Bytes& file) {
@@ -556,6 +592,13 @@ int main(int argc, char** argv) {
             collect.binaryBook("", readFile(path));
         for (const fs::path& path : spread(corpusFiles(corpus, {".xlsx", ".xlsm"}, kMaxBookSeed), kBooksPerKind))
             collect.xmlBook("", readFile(path));
+        // Every drawing of the corpus, whatever the size of its book.
+        for (const fs::path& path : corpusFiles(corpus, {".xls"}, 16u << 20)) {
+            Bytes stream;
+            if (!workbookStream(readFile(path), stream)) continue;
+            const Bytes drawing = drawingRecords(stream);
+            if (!drawing.empty() && drawing.size() <= kMaxDrawingSeed) seeds.put("drawing", "", drawing);
+        }
     }
 
     for (const auto& [target, count] : seeds.counts()) std::printf("%-18s %zu seeds\n", target.c_str(), count);

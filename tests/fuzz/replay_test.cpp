@@ -25,6 +25,7 @@ const Target kTargets[] = {
     {"compound_file", quire::fuzz::compound_file::fuzzOne},
     {"record_reader", quire::fuzz::record_reader::fuzzOne},
     {"xls_book", quire::fuzz::xls_book::fuzzOne},
+    {"drawing", quire::fuzz::drawing::fuzzOne},
     {"zip", quire::fuzz::zip::fuzzOne},
     {"xml", quire::fuzz::xml::fuzzOne},
     {"xlsx_book", quire::fuzz::xlsx_book::fuzzOne},
