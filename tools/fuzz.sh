@@ -106,7 +106,9 @@ run_target() {
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
   corpus=$(sed -n 's/.* corp: \([0-9]*\/[0-9]*[a-zA-Z]*\).*/\1/p' <<<"$done_line")
   local result=ok
-  if [ "$status" -ne 0 ] || [ "$(ls "$findings" | wc -l)" -ne "$before" ]; then
+  if [ "$status" -eq 72 ] && [ "$(ls "$findings" | wc -l)" -eq "$before" ]; then
+    result=interrupted  # stopped from outside (libFuzzer's exit code for a signal), nothing found
+  elif [ "$status" -ne 0 ] || [ "$(ls "$findings" | wc -l)" -ne "$before" ]; then
     result="FINDING (exit $status): $(ls -t "$findings" | head -n 1 | sed "s|^|$findings|")"
   fi
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" \
@@ -114,7 +116,7 @@ run_target() {
     "${speed:-?}" "${cov:-?}" "${ft:-?}" "${result%%:*}" >>"$build/ledger.tsv"
   printf '%-17s %10s execs %7s exec/s  cov %6s  ft %7s  corp %-12s rss %5s MB  %s\n' "$target" \
     "${executions:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "${rss:-?}" "$result"
-  if [ "$result" != ok ]; then
+  if [ "$result" != ok ] && [ "$result" != interrupted ]; then
     grep -E -A 40 '^==[0-9]+==ERROR|runtime error|^==[0-9]+== ERROR: libFuzzer|fuzz invariant broken' "$log" |
       head -n 60 | sed 's/^/    /'
     return 1
@@ -128,7 +130,7 @@ if [ "$1" = list ]; then
 fi
 if [ "$1" = totals ]; then
   [ -f "$build/ledger.tsv" ] || { echo "no runs recorded in $build/ledger.tsv" >&2; exit 1; }
-  awk -F '\t' '{ runs[$3]++; execs[$3] += $5; secs[$3] += $4; if ($9 != "ok") found[$3]++ }
+  awk -F '\t' '{ runs[$3]++; execs[$3] += $5; secs[$3] += $4; if ($9 != "ok" && $9 != "interrupted") found[$3]++ }
     END { for (t in runs) printf "%-17s %4d runs %12d execs %8d s  %d with findings\n", t, runs[t], execs[t],
           secs[t], found[t] }' "$build/ledger.tsv" | sort
   exit 0
