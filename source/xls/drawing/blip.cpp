@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "api/enums.h"
@@ -100,6 +101,14 @@ bool inflated(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_
     return status == Z_STREAM_END;
 }
 
+// The distance between two coordinates of a header, which may be anything.
+double span(int32_t from, int32_t to) { return static_cast<double>(to) - static_cast<double>(from); }
+int32_t clampedEmu(double emu) {
+    if (!(emu > -2147483648.0)) return INT32_MIN;
+    if (!(emu < 2147483647.0)) return INT32_MAX;
+    return static_cast<int32_t>(std::lround(emu));
+}
+
 MetafileBounds metafileBounds(int pictureType, const uint8_t* data, size_t size) {
     MetafileBounds b;
     if (pictureType == PictureTypeWMF && size >= kPlaceableSize && loadU32(data) == kPlaceableKey) {
@@ -108,16 +117,16 @@ MetafileBounds metafileBounds(int pictureType, const uint8_t* data, size_t size)
         b.right = loadI16(data + 10);
         b.bottom = loadI16(data + 12);
         const double inch = loadU16(data + 14) ? loadU16(data + 14) : 1440.0;
-        b.widthEmu = static_cast<int32_t>(std::lround((b.right - b.left) * kEmuPerInch / inch));
-        b.heightEmu = static_cast<int32_t>(std::lround((b.bottom - b.top) * kEmuPerInch / inch));
+        b.widthEmu = clampedEmu(span(b.left, b.right) * kEmuPerInch / inch);
+        b.heightEmu = clampedEmu(span(b.top, b.bottom) * kEmuPerInch / inch);
     } else if (pictureType == PictureTypeEMF && size >= 40) {
         b.left = loadI32(data + 8);
         b.top = loadI32(data + 12);
         b.right = loadI32(data + 16);
         b.bottom = loadI32(data + 20);
         // rclFrame is in hundredths of a millimetre; 360 EMU each.
-        b.widthEmu = (loadI32(data + 32) - loadI32(data + 24)) * 360;
-        b.heightEmu = (loadI32(data + 36) - loadI32(data + 28)) * 360;
+        b.widthEmu = clampedEmu(span(loadI32(data + 24), loadI32(data + 32)) * 360);
+        b.heightEmu = clampedEmu(span(loadI32(data + 28), loadI32(data + 36)) * 360);
     }
     return b;
 }
@@ -130,7 +139,7 @@ std::vector<char> withPlaceableHeader(const MetafileBounds& b, const std::vector
     for (int32_t v : {b.left, b.top, b.right, b.bottom}) appendU16(header, static_cast<uint16_t>(v));
     uint16_t inch = 1440;
     if (b.widthEmu > 0 && b.right > b.left) {
-        const long perInch = std::lround((b.right - b.left) * kEmuPerInch / b.widthEmu);
+        const double perInch = std::round(span(b.left, b.right) * kEmuPerInch / b.widthEmu);
         if (perInch > 0 && perInch < 65536) inch = static_cast<uint16_t>(perInch);
     }
     appendU16(header, inch);
