@@ -27,16 +27,8 @@ constexpr uint8_t kFileMonikerClsid[16] = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0
 constexpr uint32_t kStreamVersion = 2;
 
 // Flags of the hyperlink object: which of its optional fields are present.
-enum : uint32_t {
-    kHasMoniker = 0x001,
-    kIsAbsolute = 0x002,
-    kHasLocation = 0x008,
-    kHasDisplayName = 0x010,
-    kHasGuid = 0x020,
-    kHasCreationTime = 0x040,
-    kHasFrameName = 0x080,
-    kMonikerSavedAsString = 0x100,
-};
+constexpr uint32_t kHasMoniker = 0x001, kIsAbsolute = 0x002, kHasLocation = 0x008, kHasDisplayName = 0x010,
+                   kHasGuid = 0x020, kHasCreationTime = 0x040, kHasFrameName = 0x080, kMonikerSavedAsString = 0x100;
 
 constexpr uint16_t kFileMonikerEndServer = 0xFFFF;  // no server part in the path
 constexpr uint16_t kFileMonikerVersion = 0xDEAD;
@@ -227,7 +219,7 @@ std::vector<uint8_t> makeHyperlinkRecord(const Ref8& ref, const std::wstring& te
     putRange(out.data(), ref);
     putId(out, kHyperlinkClsid);
     putU32(out, kStreamVersion);
-    uint32_t flags = parts.location.empty() ? 0 : kHasLocation;
+    uint32_t flags = parts.location.empty() ? 0u : kHasLocation;
     std::vector<uint8_t> target;
     if (parts.target.find(L"://") != std::wstring::npos || startsWithScheme(parts.target)) {
         flags |= kHasMoniker | kIsAbsolute;
@@ -236,7 +228,7 @@ std::vector<uint8_t> makeHyperlinkRecord(const Ref8& ref, const std::wstring& te
         flags |= kHasMoniker | kIsAbsolute | kMonikerSavedAsString;
         putHyperlinkString(target, parts.target);
     } else if (!parts.target.empty()) {
-        flags |= kHasMoniker | (isAbsolutePath(parts.target) ? kIsAbsolute : 0);
+        flags |= kHasMoniker | (isAbsolutePath(parts.target) ? kIsAbsolute : 0u);
         putFileMoniker(target, parts.target);
     }
     putU32(out, flags);
