@@ -44,6 +44,11 @@ private:
         if (phase_ == 2) return sheet_.keptAfterView;
         return sheet_.features.kept;
     }
+    // The shared features end the substream; one out of place, before the view settings, is
+    // kept among the records around it.
+    void enterFeatures() {
+        if (phase_ == 2) phase_ = 3;
+    }
     bool nextIsContinuation() const {
         uint16_t next = 0;
         return reader_.peekType(next) && (next == Rec::Continue || next == Rec::ContinueFrt);
@@ -557,7 +562,7 @@ void SheetReader::readSetting(const xls::Record& r) {
         case Rec::MergeCells: readMergeCells(r); break;
         case Rec::SheetExt:
             // Its length grows with its version; one too short for the tab colour goes back as read.
-            phase_ = 3;
+            enterFeatures();
             if (n < 20) {
                 sheet_.keptAsRead.keep(r.type, d, n);
                 break;
@@ -568,18 +573,18 @@ void SheetReader::readSetting(const xls::Record& r) {
         case Rec::HLink: readHyperlink(r); return;
         case Rec::HLinkTooltip: readTooltip(r); return;
         case Rec::FeatHdr:
-            phase_ = 3;
+            enterFeatures();
             readFeatureHeader(r);
             return;
         case Rec::Feat:
-            phase_ = 3;
+            enterFeatures();
             readFeature(r);
             return;
         case Rec::FeatHdr11:
         case Rec::Feature11:
         case Rec::Feature12:
         case Rec::List12:
-            phase_ = 3;
+            enterFeatures();
             keepRecord(r);
             return;
         case Rec::String: break;  // a cached string without its formula has no cell to go to

@@ -392,5 +392,51 @@ TEST(XlsOtherFeatures, AnErrorCheckFeatWeCannotReadIsKeptUnderItsHeader) {
     EXPECT_EQ(feats, std::vector<std::vector<uint8_t>>{odd});
 }
 
+// ---------------------------------------------------------------------------------------------
+// Damaged records
+
+// Every way of cutting each record short, and every byte of it set to 0x00, 0x7F and 0xFF: the
+// book loads, and what we save loads again.
+TEST(XlsDamagedLinkAndFeatureRecords, LoadAndSaveWhateverTheirBytes) {
+    const std::vector<uint8_t> records[] = {
+        applicationLink(4, 2),
+        tooltip(4, 2, u"tip"),
+        featureHeader(2, 0xFFFFFFFF, bytesOf(0x4400)),
+        featureHeader(3, 0, {}),
+        feat(3, 2, 4, bytesOf(IgnoreErrorEvalError)),
+    };
+    const uint16_t types[] = {kHLinkRecord, kHLinkTooltipRecord, kFeatHdrRecord, kFeatHdrRecord, kFeatRecord};
+    int loads = 0;
+    for (size_t r = 0; r < 5; ++r) {
+        std::vector<std::vector<uint8_t>> variants;
+        for (size_t size = 0; size < records[r].size(); ++size)
+            variants.emplace_back(records[r].begin(), records[r].begin() + static_cast<long>(size));
+        for (size_t at = 0; at < records[r].size(); ++at) {
+            for (uint8_t value : {0x00, 0x7F, 0xFF}) {
+                std::vector<uint8_t> changed = records[r];
+                changed[at] = value;
+                variants.push_back(changed);
+            }
+        }
+        for (const auto& variant : variants) {
+            // The link first, so that a damaged tooltip has a link to belong to.
+            std::vector<BiffRecord> added;
+            if (types[r] == kHLinkTooltipRecord) added.push_back(BiffRecord{kHLinkRecord, applicationLink(4, 2)});
+            added.push_back(BiffRecord{types[r], variant});
+            std::string message;
+            BookPtr book = loadedBook(withRecordsAtTheEnd(added), &message);
+            ASSERT_TRUE(book) << "record " << r << ": " << message;
+            ISheet* sheet = book->getSheet(0);
+            sheet->insertRow(0, 0, true);
+            sheet->addIgnoredError(9, 9, 9, 9, IgnoreErrorEvalError);
+            std::string again = savedBytes(*book);
+            ASSERT_FALSE(again.empty()) << "record " << r << ": " << book->errorMessage();
+            ASSERT_TRUE(loadedBook(again, &message)) << "record " << r << ": " << message;
+            ++loads;
+        }
+    }
+    EXPECT_GT(loads, 1000);
+}
+
 }  // namespace
 }  // namespace quire::test

@@ -25,15 +25,19 @@ struct WrittenLink {
 };
 
 const WrittenLink kWrittenLinks[] = {
-    {L"https://example.com/page?q=1", 0}, {L"mailto:someone@example.com", 1},
-    {L"C:\\Data\\book.xls#Sheet2!B3", 2}, {L"#Sheet2!C5", 3},
-    {L"..\\reports\\May.xls", 4},         {L"\\\\server\\share\\book.xls", 5},
+    {L"https://example.com/page?q=1", 0},
+    {L"mailto:someone@example.com", 1},
+    {L"C:\\Data\\book.xls#Sheet2!B3", 2},
+    {L"#Sheet2!C5", 3},
+    {L"..\\reports\\May.xls", 4},
+    {L"\\\\server\\share\\book.xls", 5},
+    {L"D:\\Donn\u00E9es\\\u00E9t\u00E9 \u4E2D.xls", 6},
 };
 
 constexpr int kProtectionOptions =
     ProtectSelLockedCells | ProtectSelUnlockedCells | ProtectFormatCells | ProtectInsertRows | ProtectSort;
 
-// Sheet1 with a text and a link in each of A1:A6, protected with some actions allowed; Sheet2
+// Sheet1 with a text and a link in each of A1:A7, protected with some actions allowed; Sheet2
 // for the links to point into.
 class XlsLinksReadByOthers : public ::testing::Test {
 protected:
@@ -71,9 +75,14 @@ TEST_F(XlsLinksReadByOthers, XlrdReadsEveryLink) {
     std::string output = runPythonOn(kXlrdLinks, path_, status);
     ASSERT_EQ(status, 0) << output;
     const std::string expected[] = {
-        "link 0 0 0 0 url https://example.com/page?q=1 None",   "link 1 1 0 0 url mailto:someone@example.com None",
-        "link 2 2 0 0 local file C:\\Data\\book.xls Sheet2!B3", "link 3 3 0 0 workbook None Sheet2!C5",
-        "link 4 4 0 0 local file ..\\reports\\May.xls None",    "link 5 5 0 0 unc \\\\server\\share\\book.xls None",
+        "link 0 0 0 0 url https://example.com/page?q=1 None",
+        "link 1 1 0 0 url mailto:someone@example.com None",
+        "link 2 2 0 0 local file C:\\Data\\book.xls Sheet2!B3",
+        "link 3 3 0 0 workbook None Sheet2!C5",
+        "link 4 4 0 0 local file ..\\reports\\May.xls None",
+        "link 5 5 0 0 unc \\\\server\\share\\book.xls None",
+        // The path in UTF-16 as well, since its single-byte form loses characters.
+        "link 6 6 0 0 local file D:\\Donn\u00E9es\\\u00E9t\u00E9 \u4E2D.xls None",
     };
     for (const std::string& line : expected)
         EXPECT_NE(output.find(line + "\n"), std::string::npos) << "missing: " << line << "\n" << output;
@@ -131,7 +140,7 @@ TEST_F(XlsLinksReadByOthers, LibreOfficeKeepsLinksAndProtectionOptionsInOpenXml)
     BookPtr ours = loadedBook(readFile(path_));
     ASSERT_TRUE(ours);
     std::vector<std::string> binary = listedLinks(*ours->getSheet(0));
-    ASSERT_EQ(binary.size(), 6u);
+    ASSERT_EQ(binary.size(), 7u);
     EXPECT_EQ(binary[0], "https://example.com/page?q=1 0 0 0 0");
     EXPECT_EQ(binary[3], "Sheet2!C5 3 3 0 0");
 }
