@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "api/password_hash.h"
+#include "common/link_text.h"
 #include "common/reference_text.h"
 #include "common/sheet_limits.h"
 #include "common/span_shift.h"
@@ -22,21 +23,6 @@ void checkRange(int rowFirst, int rowLast, int colFirst, int colLast) {
     kOpenXmlSheet.checkCell(rowLast, colLast);
     SheetLimits::checkRowOrder(rowFirst, rowLast);
     SheetLimits::checkColOrder(colFirst, colLast);
-}
-
-// The target and the place inside it that a link's text names: "file.xlsx#Sheet1!A1" is the
-// file and a place in it, "Sheet1!A1" a place in this book, a URL is a target whole.
-struct LinkParts {
-    std::wstring target;
-    std::wstring location;
-};
-
-LinkParts splitLink(const std::wstring& text) {
-    if (text.find(L"://") != std::wstring::npos) return {text, {}};
-    const std::size_t hash = text.find(L'#');
-    if (hash != std::wstring::npos) return {text.substr(0, hash), text.substr(hash + 1)};
-    if (text.find(L'!') != std::wstring::npos) return {{}, text};
-    return {text, {}};
 }
 
 // Sheet protection options, lowest bit first: a set bit allows the action.
@@ -165,13 +151,11 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::hyperlink(int index, int* rowFirst, int*
         if (rowLast) *rowLast = r2;
         if (colFirst) *colFirst = c1;
         if (colLast) *colLast = c2;
-        std::wstring text;
+        std::wstring target;
         if (link.isset_id() && isBound())
             if (const Relationships* rels = sheetRelationships(false))
-                text = fromUtf8(rels->target(toUtf8(link.get_id())));
-        if (link.isset_location() && !link.get_location().empty())
-            text += (text.empty() ? L"" : L"#") + link.get_location();
-        stringResult_ = text;
+                target = fromUtf8(rels->target(toUtf8(link.get_id())));
+        stringResult_ = joinLinkText(target, link.isset_location() ? link.get_location() : std::wstring());
         return stringResult_.c_str();
     });
 }
@@ -207,7 +191,7 @@ void XMLSheetImplT<TCHAR, Tag>::addHyperlink(const TCHAR* hyperlink, int rowFirs
     message().guardVoid([&] {
         if (!hyperlink) throw qrerror("hyperlink can't be 0");
         checkRange(rowFirst, rowLast, colFirst, colLast);
-        const LinkParts parts = splitLink(hyperlink);
+        const LinkParts parts = splitLinkText(hyperlink);
         // The relationship first: the link is not added when the sheet has no book to hold it.
         std::string id;
         if (!parts.target.empty())

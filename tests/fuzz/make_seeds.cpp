@@ -196,6 +196,9 @@ void fillRich(BookHandle book, bool xml) {
     qrSheetSetMergeW(sales, 14, 15, 0, 2);
     qrSheetWriteStrW(sales, 14, 0, L"merged", nullptr);
     qrSheetAddHyperlinkW(sales, L"https://example.com/a?b=c&d", 16, 16, 0, 0);
+    qrSheetAddHyperlinkW(sales, L"..\\other.xls#Sheet1!B2", 17, 18, 0, 1);
+    qrSheetAddHyperlinkW(sales, L"#'Notes & more'!A1", 19, 19, 0, 0);
+    qrSheetAddIgnoredErrorW(sales, 1, 1, 11, 1, IgnoreErrorNumberStoredAsText);
     qrSheetSetNamedRangeW(sales, L"Amounts", 1, 11, 1, 1);
     qrSheetSetHorPageBreakW(sales, 12, 1);
     qrSheetSetVerPageBreakW(sales, 2, 1);
@@ -228,7 +231,7 @@ void fillRich(BookHandle book, bool xml) {
     qrSheetWriteStrW(notes, 0, 0, L"<xml> & \"quotes\" 'apos' \u00a0\t tab", nullptr);
     qrSheetWriteFormulaW(notes, 1, 0, L"'Notes & more'!A1&Sales!A2", nullptr);
     qrSheetWriteFormulaW(notes, 2, 0, L"Amounts*2", nullptr);
-    qrSheetSetProtectW(notes, 1);
+    qrSheetSetProtectExW(notes, 1, L"secret", ProtectSelLockedCells | ProtectSelUnlockedCells | ProtectSort);
     qrSheetSetHiddenW(hidden, SheetStateHidden);
     qrSheetWriteNumW(hidden, 0, 0, 1, nullptr);
     qrBookSetActiveSheetW(book, 1);

@@ -7,7 +7,8 @@
 
 namespace quire {
 
-// Settings records that came in a size other than their layout's. We read what fits of them,
+// Settings records that came in a size other than their layout's, and every SheetProtection
+// (whose reserved fields other writers fill as they like). We read what fits of them,
 // and write each back byte for byte for as long as its setting keeps the value it was loaded
 // with: whatever the writer put in the bytes we do not know stays as it was. Once an operation
 // changes the setting, the record is written in our own form.

@@ -225,7 +225,9 @@ public:
     ProtectionSettings& protection() { return protection_; }
     const ProtectionSettings& protection() const { return protection_; }
     std::vector<Hyperlink>& hyperlinks() { return hyperlinks_; }
+    const std::vector<Hyperlink>& hyperlinks() const { return hyperlinks_; }
     std::vector<IgnoredErrorRange>& ignoredErrors() { return ignoredErrors_; }
+    const std::vector<IgnoredErrorRange>& ignoredErrors() const { return ignoredErrors_; }
     const xls::SheetDrawing& drawing() const { return drawing_; }
     // The drawing and note records gathered by the reader become the sheet's drawing.
     void adoptDrawing(xls::DrawingGroup& group);
@@ -246,6 +248,8 @@ public:
     size_t notesPlace = kNoPlace;
     std::vector<KeptRecord> drawingRecords;
     std::vector<KeptRecord> noteRecords;
+    int hyperlinksAt = -1;   // place of the first HLink read among keptAfterView; -1: none read
+    SheetFeatures features;  // the shared features after SheetExt, and what follows them
     // Calculation settings: CalcMode, CalcCount, CalcIter, CalcSaveRecalc, CalcDelta.
     uint16_t calcMode = 1;
     uint16_t calcCount = 100;
@@ -281,6 +285,9 @@ private:
     void setPrintTitle(bool rows, int first, int last);
     bool printTitle(bool rows, int* first, int* last);
     void shiftNamedRanges(bool rows, int from, int count);
+    // Defined names, merged ranges, links and ignored-error ranges follow inserted (count > 0)
+    // or removed (count < 0) rows or columns.
+    void shiftRanges(bool rows, int from, int count);
     BookMessage& message();
     uint16_t xfForWrite(int row, int col, IFormatT<wchar_t>* format);
     IFormatT<wchar_t>* formatOfXf(int xf);

@@ -547,28 +547,40 @@ bool shiftSpan(uint16_t& first, uint16_t& last, int from, int count, int maxInde
     return true;
 }
 
-void shiftRefs(std::vector<Ref8>& refs, bool rowsShift, int from, int count, int maxIndex) {
-    std::vector<Ref8> kept;
-    for (Ref8 ref : refs) {
+Ref8& rangeOf(Ref8& ref) { return ref; }
+Ref8& rangeOf(Hyperlink& link) { return link.ref; }
+Ref8& rangeOf(IgnoredErrorRange& range) { return range.ref; }
+
+// Merged ranges, links and ignored-error ranges move with the cells; one that the change
+// takes away, or pushes past the sheet's end, goes.
+template <class Item>
+void shiftRefs(std::vector<Item>& items, bool rowsShift, int from, int count, int maxIndex) {
+    std::vector<Item> kept;
+    for (Item& item : items) {
+        Ref8& ref = rangeOf(item);
         bool keep = rowsShift ? shiftSpan(ref.rwFirst, ref.rwLast, from, count, maxIndex)
                               : shiftSpan(ref.colFirst, ref.colLast, from, count, maxIndex);
-        if (keep) kept.push_back(ref);
+        if (keep) kept.push_back(std::move(item));
     }
-    refs = std::move(kept);
+    items = std::move(kept);
 }
 
 }  // namespace
+
+void SheetImplT::shiftRanges(bool rows, int from, int count) {
+    const int maxIndex = rows ? kMaxRow : kMaxCol;
+    shiftNamedRanges(rows, from, count);
+    shiftRefs(merges_, rows, from, count, maxIndex);
+    shiftRefs(hyperlinks_, rows, from, count, maxIndex);
+    shiftRefs(ignoredErrors_, rows, from, count, maxIndex);
+}
 
 bool SheetImplT::insertRow(int rowFirst, int rowLast, bool updateReferences) {
     return message().guard(false, [&] {
         checkRowLast(rowFirst, rowLast);
         int count = rowLast - rowFirst + 1;
         shiftRows(rowFirst, count);
-        if (updateReferences) {
-            shiftNamedRanges(true, rowFirst, count);
-            shiftRefs(merges_, true, rowFirst, count, kMaxRow);
-            for (auto& link : hyperlinks_) shiftSpan(link.ref.rwFirst, link.ref.rwLast, rowFirst, count, kMaxRow);
-        }
+        if (updateReferences) shiftRanges(true, rowFirst, count);
         return true;
     });
 }
@@ -583,15 +595,7 @@ bool SheetImplT::removeRow(int rowFirst, int rowLast, bool updateReferences) {
         }
         for (int r = rowFirst; r <= rowLast; ++r) rows_.erase(r);
         shiftRows(rowLast + 1, -count);
-        if (updateReferences) {
-            shiftNamedRanges(true, rowFirst, -count);
-            shiftRefs(merges_, true, rowFirst, -count, kMaxRow);
-            std::vector<Hyperlink> kept;
-            for (auto link : hyperlinks_) {
-                if (shiftSpan(link.ref.rwFirst, link.ref.rwLast, rowFirst, -count, kMaxRow)) kept.push_back(link);
-            }
-            hyperlinks_ = std::move(kept);
-        }
+        if (updateReferences) shiftRanges(true, rowFirst, -count);
         return true;
     });
 }
@@ -601,11 +605,7 @@ bool SheetImplT::insertCol(int colFirst, int colLast, bool updateReferences) {
         checkColRange(colFirst, colLast);
         int count = colLast - colFirst + 1;
         shiftCols(colFirst, count);
-        if (updateReferences) {
-            shiftNamedRanges(false, colFirst, count);
-            shiftRefs(merges_, false, colFirst, count, kMaxCol);
-            for (auto& link : hyperlinks_) shiftSpan(link.ref.colFirst, link.ref.colLast, colFirst, count, kMaxCol);
-        }
+        if (updateReferences) shiftRanges(false, colFirst, count);
         return true;
     });
 }
@@ -623,15 +623,7 @@ bool SheetImplT::removeCol(int colFirst, int colLast, bool updateReferences) {
                                    [&](const ColInfo& i) { return i.colFirst >= colFirst && i.colLast <= colLast; }),
                     cols_.end());
         shiftCols(colLast + 1, -count);
-        if (updateReferences) {
-            shiftNamedRanges(false, colFirst, -count);
-            shiftRefs(merges_, false, colFirst, -count, kMaxCol);
-            std::vector<Hyperlink> kept;
-            for (auto link : hyperlinks_) {
-                if (shiftSpan(link.ref.colFirst, link.ref.colLast, colFirst, -count, kMaxCol)) kept.push_back(link);
-            }
-            hyperlinks_ = std::move(kept);
-        }
+        if (updateReferences) shiftRanges(false, colFirst, -count);
         return true;
     });
 }

@@ -8,6 +8,7 @@
 #include "common/sheet_names.h"
 #include "common/text_codec.h"
 #include "book_impl.h"
+#include "hyperlink_records.h"
 #include "sheet_impl.h"
 
 namespace quire {
@@ -290,7 +291,10 @@ void SheetImplT::addHyperlink(const wchar_t* hyperlink, int rowFirst, int rowLas
         SheetLimits::checkColOrder(colFirst, colLast);
         Hyperlink link;
         link.ref = makeRef(rowFirst, rowLast, colFirst, colLast);
-        link.target = hyperlink;
+        link.record = makeHyperlinkRecord(link.ref, hyperlink);
+        // Listed as the saved file will list it ("#Sheet1!A1" reads back as "Sheet1!A1").
+        Ref8 ref;
+        if (!readHyperlinkRecord(link.record.data(), link.record.size(), ref, link.target)) link.target = hyperlink;
         hyperlinks_.push_back(std::move(link));
     });
 }
@@ -334,7 +338,9 @@ void SheetImplT::setProtectEx(bool protect, const wchar_t* password, int enhance
     message().ok();
     protection_.protect = protect;
     protection_.password = protect ? passwordVerifier(password) : 0;
-    protection_.enhancedProtection = enhancedProtection;
+    // An unprotected sheet keeps no options, as the Open XML sheet keeps no sheetProtection;
+    // ProtectDefault (-1), or any negative mask, leaves the application's defaults.
+    protection_.enhancedProtection = protect && enhancedProtection >= 0 ? enhancedProtection & 0x7FFF : -1;
 }
 
 int SheetImplT::hidden() {

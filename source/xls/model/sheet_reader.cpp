@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "common/text_codec.h"
+#include "feature_records.h"
 #include "field_cursor.h"
+#include "hyperlink_records.h"
 #include "record_text.h"
 #include "sheet_impl.h"
 #include "sheet_record_types.h"
@@ -39,7 +41,17 @@ private:
     std::vector<KeptRecord>& currentList() {
         if (phase_ == 0) return sheet_.keptBeforeCells;
         if (phase_ == 1) return sheet_.keptAfterCells;
-        return sheet_.keptAfterView;
+        if (phase_ == 2) return sheet_.keptAfterView;
+        return sheet_.features.kept;
+    }
+    // The shared features end the substream; one out of place, before the view settings, is
+    // kept among the records around it.
+    void enterFeatures() {
+        if (phase_ == 2) phase_ = 3;
+    }
+    bool nextIsContinuation() const {
+        uint16_t next = 0;
+        return reader_.peekType(next) && (next == Rec::Continue || next == Rec::ContinueFrt);
     }
     void keepRecord(const xls::Record& record) {
         lastList_ = &currentList();
@@ -57,6 +69,10 @@ private:
     void readPageBreaks(const xls::Record& record, std::vector<PageBreak>& breaks);
     void readHeaderFooter(const xls::Record& record, std::wstring& text);
     void readMergeCells(const xls::Record& record);
+    void readHyperlink(const xls::Record& record);
+    void readTooltip(const xls::Record& record);
+    void readFeatureHeader(const xls::Record& record);
+    void readFeature(const xls::Record& record);
     std::wstring readStringRecord();
 
     SheetImplT& sheet_;
@@ -64,14 +80,22 @@ private:
     const SharedStringTable& strings_;
     xls::RecordReader& reader_;
     SheetReadOptions options_;
-    int phase_ = 0;  // 0 before the cells, 1 cells and drawings, 2 after the view settings
+    // 0 before the cells, 1 cells and drawings, 2 after the view settings, 3 from the shared
+    // features on (after SheetExt)
+    int phase_ = 0;
     std::vector<KeptRecord>* lastList_ = nullptr;
+    // The link read from the record just before, for the tooltip that may follow it.
+    static constexpr int kNoLink = -1, kLinkLeftOut = -2;
+    int linkBefore_ = kNoLink;
+    int linkJustRead_ = kNoLink;
 };
 
 void SheetReader::run() {
     xls::Record record;
     if (!reader_.next(record) || record.type != Rec::Bof) throw qrerror("sheet BOF record not found");
     while (reader_.next(record)) {
+        linkBefore_ = linkJustRead_;
+        linkJustRead_ = kNoLink;
         switch (record.type) {
             case Rec::Eof: return;
             case Rec::Bof: keepEmbeddedSubstream(record); break;
@@ -108,7 +132,7 @@ void SheetReader::run() {
                 readFormula(record);
                 break;
             case Rec::Window2:
-                phase_ = 2;
+                phase_ = std::max(phase_, 2);
                 readSetting(record);
                 lastList_ = nullptr;
                 break;
@@ -387,6 +411,78 @@ void SheetReader::readMergeCells(const xls::Record& r) {
     }
 }
 
+bool validRange(const Ref8& ref) {
+    return ref.rwFirst <= ref.rwLast && ref.colFirst <= ref.colLast && kBinarySheet.hasCol(ref.colLast);
+}
+
+// A link we cannot read, or one that goes on in CONTINUE records, is kept as it came, unlisted.
+void SheetReader::readHyperlink(const xls::Record& r) {
+    Hyperlink link;
+    if (nextIsContinuation() || !readHyperlinkRecord(r.data, r.size, link.ref, link.target) || !validRange(link.ref)) {
+        keepRecord(r);
+        return;
+    }
+    lastList_ = nullptr;
+    if (!rowWanted(link.ref.rwFirst)) {  // outside the rows loaded, as merged ranges are
+        linkJustRead_ = kLinkLeftOut;
+        return;
+    }
+    std::vector<Hyperlink>& links = sheet_.hyperlinks();
+    if (sheet_.hyperlinksAt < 0 && phase_ == 2) sheet_.hyperlinksAt = static_cast<int>(sheet_.keptAfterView.size());
+    link.record.assign(r.data, r.data + r.size);
+    links.push_back(std::move(link));
+    linkJustRead_ = static_cast<int>(links.size()) - 1;
+}
+
+// A tooltip belongs to the link just before it; one without its link is kept where it stood.
+void SheetReader::readTooltip(const xls::Record& r) {
+    lastList_ = nullptr;
+    if (linkBefore_ == kLinkLeftOut) return;
+    if (linkBefore_ < 0 || r.size < 10 || nextIsContinuation()) {
+        keepRecord(r);
+        return;
+    }
+    sheet_.hyperlinks()[static_cast<size_t>(linkBefore_)].tooltip.assign(r.data, r.data + r.size);
+}
+
+// SheetProtection gives the protection options; the error-check feature's header is written
+// anew with its ranges; the headers of other features are kept.
+void SheetReader::readFeatureHeader(const xls::Record& r) {
+    SheetFeatures& features = sheet_.features;
+    const int here = static_cast<int>(features.kept.size());
+    lastList_ = nullptr;
+    switch (featureTypeOf(r.data, r.size)) {
+        case FeatureType::Protection: {
+            if (features.protectionAt < 0) features.protectionAt = here;
+            uint16_t options = 0;
+            if (readProtectionOptions(r.data, r.size, options)) sheet_.protection().enhancedProtection = options;
+            // Written back as read, reserved bytes and all, while the options stay as loaded.
+            sheet_.keptAsRead.keep(r.type, r.data, r.size);
+            break;
+        }
+        case FeatureType::ErrorChecks:
+            if (features.errorChecksAt < 0) features.errorChecksAt = here;
+            break;
+        default: keepRecord(r); break;
+    }
+}
+
+// The ranges of the error-check feature join the sheet's ignored errors; a Feat of it that we
+// cannot read, and the features of other types, are kept.
+void SheetReader::readFeature(const xls::Record& r) {
+    SheetFeatures& features = sheet_.features;
+    lastList_ = nullptr;
+    if (featureTypeOf(r.data, r.size) != FeatureType::ErrorChecks) {
+        keepRecord(r);
+        return;
+    }
+    if (features.errorChecksAt < 0) features.errorChecksAt = static_cast<int>(features.kept.size());
+    if (nextIsContinuation() || !readErrorCheckFeat(r.data, r.size, sheet_.ignoredErrors())) {
+        features.errorChecksKept = true;
+        keepRecord(r);
+    }
+}
+
 void SheetReader::readSetting(const xls::Record& r) {
     const uint8_t* d = r.data;
     size_t n = r.size;
@@ -494,6 +590,7 @@ void SheetReader::readSetting(const xls::Record& r) {
         case Rec::MergeCells: readMergeCells(r); break;
         case Rec::SheetExt:
             // Its length grows with its version; one too short for the tab colour goes back as read.
+            enterFeatures();
             if (n < 20) {
                 sheet_.keptAsRead.keep(r.type, d, n);
                 break;
@@ -501,6 +598,23 @@ void SheetReader::readSetting(const xls::Record& r) {
             sheet_.sheetExt.assign(d, d + n);
             if ((d[16] & 0x7F) != 0x7F) sheet_.setTabColorIndex(d[16] & 0x7F);
             break;
+        case Rec::HLink: readHyperlink(r); return;
+        case Rec::HLinkTooltip: readTooltip(r); return;
+        case Rec::FeatHdr:
+            enterFeatures();
+            readFeatureHeader(r);
+            return;
+        case Rec::Feat:
+            enterFeatures();
+            readFeature(r);
+            return;
+        case Rec::FeatHdr11:
+        case Rec::Feature11:
+        case Rec::Feature12:
+        case Rec::List12:
+            enterFeatures();
+            keepRecord(r);
+            return;
         case Rec::String: break;  // a cached string without its formula has no cell to go to
         default: keepRecord(r); return;
     }

@@ -19,7 +19,12 @@ constexpr uint16_t Formula = 0x0006, Eof = 0x000A, CalcCount = 0x000C, CalcMode 
                    MsoDrawing = 0x00EC, MergeCells = 0x00E5, LabelSst = 0x00FD, Dimensions = 0x0200, Blank = 0x0201, Number = 0x0203,
                    Label = 0x0204, BoolErr = 0x0205, FormulaBiff3 = 0x0206, String = 0x0207, Row = 0x0208,
                    Index = 0x020B, Array = 0x0221, DefaultRowHeight = 0x0225, Table = 0x0236, Window2 = 0x023E,
-                   Rk = 0x027E, TxO = 0x01B6, FormulaBiff4 = 0x0406, SharedFmla = 0x04BC, Bof = 0x0809, SheetExt = 0x0862;
+                   Rk = 0x027E, TxO = 0x01B6, FormulaBiff4 = 0x0406, SharedFmla = 0x04BC, Bof = 0x0809, SheetExt = 0x0862,
+                   HLink = 0x01B8, HLinkTooltip = 0x0800, ContinueFrt = 0x0812, FeatHdr = 0x0867, Feat = 0x0868,
+                   FeatHdr11 = 0x0871, Feature11 = 0x0872, List12 = 0x0877, Feature12 = 0x0878;
+// Records that stand after the hyperlinks in a sheet substream: data validation, the code name,
+// web publishing, watched cells.
+constexpr uint16_t DVal = 0x01B2, Dv = 0x01BE, CodeName = 0x01BA, WebPub = 0x0801, CellWatch = 0x086C;
 }  // namespace SheetRecord
 
 // A record as read, kept to be written back.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "feature_records.h"
 #include "field_cursor.h"
 #include "record_text.h"
 #include "sheet_impl.h"
@@ -150,6 +151,10 @@ bool sheetSettingData(const SheetImplT& sheet, uint16_t type, std::vector<uint8_
             putPane(out, view.pane);
             return true;
         case Rec::SheetExt: return putSheetExt(out, sheet);
+        case Rec::FeatHdr:  // SheetProtection, the protection feature's header, holds the options
+            if (protection.enhancedProtection < 0) return false;
+            putSheetProtection(out, static_cast<uint16_t>(protection.enhancedProtection));
+            return true;
         default: return false;
     }
 }

@@ -101,12 +101,26 @@ struct WsBool {
 
 struct Hyperlink {  // HLink: a range and its target
     Ref8 ref;
-    std::wstring target;
+    std::wstring target;           // the text the sheet operations give and take
+    std::vector<uint8_t> record;   // the HLink's data, its range first: written with `ref` put into it
+    std::vector<uint8_t> tooltip;  // the HLinkTooltip that followed it as loaded; empty when none
 };
 
 struct IgnoredErrorRange {  // one range of the ignored-errors shared feature
     Ref8 ref;
     uint32_t flags = 0;
+};
+
+// The shared features that end a sheet substream. The records we do not model (features of
+// other types, and what follows the features) are kept in file order; the protection options
+// and the ignored-error ranges are written back where theirs stood among them.
+struct SheetFeatures {
+    std::vector<KeptRecord> kept;
+    // Where the SheetProtection and the error-check feature stood among `kept`; -1 when none
+    // was read: ours then come first, the error checks after the protection's own records.
+    int protectionAt = -1;
+    int errorChecksAt = -1;
+    bool errorChecksKept = false;  // a Feat of the error-check feature that we could not read is in `kept`
 };
 
 struct OutlineGroup {

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "common/text_codec.h"
+#include "feature_records.h"
 #include "field_cursor.h"
+#include "hyperlink_records.h"
 #include "record_text.h"
 #include "sheet_impl.h"
 #include "sheet_record_types.h"
@@ -41,6 +43,10 @@ private:
     void writeAfterCells();
     void writeView();
     void writeMergesAndExtensions();
+    size_t hyperlinkPlace() const;
+    void writeHyperlinks();
+    void writeFeatures();
+    void writeErrorChecks();
 
     const SheetImplT& sheet_;
     const std::vector<uint8_t>& globalsBof_;
@@ -313,8 +319,70 @@ void SheetWriter::writeMergesAndExtensions() {
         }
         record(Rec::MergeCells);
     }
-    writeKept(sheet_.keptAfterView);
+    const std::vector<KeptRecord>& kept = sheet_.keptAfterView;
+    const size_t linksAt = hyperlinkPlace();
+    for (size_t i = 0; i < linksAt; ++i) out_.writeRecord(kept[i].id, kept[i].data);
+    writeHyperlinks();
+    for (size_t i = linksAt; i < kept.size(); ++i) out_.writeRecord(kept[i].id, kept[i].data);
     setting(Rec::SheetExt);
+    writeFeatures();
+}
+
+// Where the links stood when they were read; else before data validation and the records the
+// application writes after the links.
+size_t SheetWriter::hyperlinkPlace() const {
+    const std::vector<KeptRecord>& kept = sheet_.keptAfterView;
+    if (sheet_.hyperlinksAt >= 0) return std::min(static_cast<size_t>(sheet_.hyperlinksAt), kept.size());
+    auto after = std::find_if(kept.begin(), kept.end(), [](const KeptRecord& r) {
+        return r.id == Rec::DVal || r.id == Rec::Dv || r.id == Rec::CodeName || r.id == Rec::WebPub ||
+               r.id == Rec::CellWatch;
+    });
+    return static_cast<size_t>(after - kept.begin());
+}
+
+// Each link as it was read or made, over its range now, and its tooltip after it.
+void SheetWriter::writeHyperlinks() {
+    for (const Hyperlink& link : sheet_.hyperlinks()) {
+        data_ = link.record.empty() ? makeHyperlinkRecord(link.ref, link.target) : link.record;
+        setHyperlinkRange(data_, link.ref);
+        record(Rec::HLink);
+        if (link.tooltip.empty()) continue;
+        data_ = link.tooltip;
+        setTooltipRange(data_, link.ref);
+        record(Rec::HLinkTooltip);
+    }
+}
+
+// The shared features: the protection options and the ignored-error ranges where theirs were
+// read (else the protection first and the error checks after the protection's own records),
+// among the kept records of other features.
+void SheetWriter::writeFeatures() {
+    const SheetFeatures& features = sheet_.features;
+    const std::vector<KeptRecord>& kept = features.kept;
+    const size_t protectionAt =
+        features.protectionAt >= 0 ? std::min(static_cast<size_t>(features.protectionAt), kept.size()) : 0;
+    size_t errorsAt = protectionAt;
+    if (features.errorChecksAt >= 0) {
+        errorsAt = std::min(static_cast<size_t>(features.errorChecksAt), kept.size());
+    } else {
+        while (errorsAt < kept.size() &&
+               (kept[errorsAt].id == Rec::ContinueFrt ||
+                (kept[errorsAt].id == Rec::Feat &&
+                 featureTypeOf(kept[errorsAt].data.data(), kept[errorsAt].data.size()) == FeatureType::Protection)))
+            ++errorsAt;
+    }
+    for (size_t i = 0; i <= kept.size(); ++i) {
+        if (i == protectionAt) setting(Rec::FeatHdr);  // SheetProtection
+        if (i == errorsAt) writeErrorChecks();
+        if (i < kept.size()) out_.writeRecord(kept[i].id, kept[i].data);
+    }
+}
+
+void SheetWriter::writeErrorChecks() {
+    const std::vector<IgnoredErrorRange>& ranges = sheet_.ignoredErrors();
+    if (ranges.empty() && !sheet_.features.errorChecksKept) return;
+    out_.writeRecord(Rec::FeatHdr, errorCheckHeader());
+    for (const auto& feat : errorCheckFeats(ranges)) out_.writeRecord(Rec::Feat, feat);
 }
 
 void SheetWriter::run() {
