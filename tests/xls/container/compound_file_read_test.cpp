@@ -332,9 +332,7 @@ TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs) {
             if (!xls.encrypted()) {
                 EXPECT_LE(xls.workbookStream().size(), bad.size());
             }
-            size_t total = 0;
-            for (const CompoundStream& s : xls.rootStreams()) total += s.data.size();
-            EXPECT_LE(total, bad.size());
+            EXPECT_LE(treeBytes(xls.otherEntries()), bad.size());
         } catch (const qrerror&) {}
     }
 }
