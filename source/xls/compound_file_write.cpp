@@ -82,7 +82,8 @@ void linkSiblings(DirectoryLayout& layout, uint32_t parent, std::vector<uint32_t
 // and 'names' come with the entries the caller placed there already.
 void appendChildren(const CompoundEntry& storage, uint32_t parent, size_t level, DirectoryLayout& layout,
                     std::vector<uint32_t> members, std::vector<std::u16string> names) {
-    if (level > CompoundEntry::MaxLevel) throw qrerror("Xls::close(): storages are nested too deeply");
+    if (level > CompoundEntry::MaxLevel && !storage.children.empty())
+        throw qrerror("Xls::close(): storages are nested too deeply");
     const size_t first = layout.dir.size();
     std::set<std::u16string, DirectoryNameLess> taken(names.begin(), names.end());
     for (const CompoundEntry& child : storage.children) {

@@ -241,7 +241,7 @@ xls::CompoundEntry keptContainerEntries(const xls::CompoundFile& container) {
     children.erase(std::remove_if(children.begin(), children.end(),
                                   [](const xls::CompoundEntry& e) {
                                       for (const char16_t* name : {u"EncryptionInfo", u"EncryptedPackage",
-                                                                   u"\x06DataSpaces"})
+                                                                   u"\x06" u"DataSpaces"})
                                           if (xls::compareDirectoryNames(e.name, name) == 0) return true;
                                       return false;
                                   }),
