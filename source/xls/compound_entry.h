@@ -21,14 +21,14 @@ struct CompoundEntry {
     // object's own storages).
     static constexpr size_t MaxLevel = 32;
 
-    std::u16string name;  // empty for the root
+    std::u16string name;              // empty for the root
     uint8_t type = DirEntry::Stream;  // Stream, Storage, or Root for the top of a tree
     // Storages and the root only: the format wants them zero on streams.
     std::array<uint8_t, 16> clsid{};
     uint32_t stateBits = 0;
-    uint64_t creationTime = 0;      // storages only; the root's is always zero
-    uint64_t modificationTime = 0;  // storages only
-    std::vector<uint8_t> data;      // streams only
+    uint64_t creationTime = 0;            // storages only; the root's is always zero
+    uint64_t modificationTime = 0;        // storages only
+    std::vector<uint8_t> data;            // streams only
     std::vector<CompoundEntry> children;  // storages and the root, in directory order
 
     // The top of a tree with nothing below it.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-
 #include <set>
 
 #include "common/qrerror.h"
@@ -74,7 +73,8 @@ void linkSiblings(DirectoryLayout& layout, uint32_t parent, std::vector<uint32_t
     dir[parent].child = buildSiblingTree(dir, members, 0, members.size(), 0, depths);
     size_t deepest = 0;
     for (const auto& d : depths) deepest = std::max(deepest, d.second);
-    for (const auto& d : depths) dir[d.first].colour = (deepest > 0 && d.second == deepest) ? DirEntry::Red : DirEntry::Black;
+    for (const auto& d : depths)
+        dir[d.first].colour = (deepest > 0 && d.second == deepest) ? DirEntry::Red : DirEntry::Black;
 }
 
 // Appends the children of 'storage' (entry 'parent' of the layout, on

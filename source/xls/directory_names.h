@@ -18,9 +18,7 @@ char16_t directoryUpper(char16_t c);
 int compareDirectoryNames(const std::u16string& a, const std::u16string& b);
 
 struct DirectoryNameLess {
-    bool operator()(const std::u16string& a, const std::u16string& b) const {
-        return compareDirectoryNames(a, b) < 0;
-    }
+    bool operator()(const std::u16string& a, const std::u16string& b) const { return compareDirectoryNames(a, b) < 0; }
 };
 
 // One to 31 units, none of them zero, '/', '\', ':' or '!'.

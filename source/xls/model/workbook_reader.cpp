@@ -238,14 +238,14 @@ void keepWholeSubstream(SheetImplT& sheet, xls::RecordReader& reader) {
 xls::CompoundEntry keptContainerEntries(const xls::CompoundFile& container) {
     xls::CompoundEntry root = container.otherEntries();
     auto& children = root.children;
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [](const xls::CompoundEntry& e) {
-                                      for (const char16_t* name : {u"EncryptionInfo", u"EncryptedPackage",
-                                                                   u"\x06" u"DataSpaces"})
-                                          if (xls::compareDirectoryNames(e.name, name) == 0) return true;
-                                      return false;
-                                  }),
-                   children.end());
+    children.erase(
+        std::remove_if(children.begin(), children.end(),
+                       [](const xls::CompoundEntry& e) {
+                           for (const char16_t* name : {u"EncryptionInfo", u"EncryptedPackage", u"\006DataSpaces"})
+                               if (xls::compareDirectoryNames(e.name, name) == 0) return true;
+                           return false;
+                       }),
+        children.end());
     return root;
 }
 

@@ -100,7 +100,7 @@ TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream
     const std::vector<uint8_t> big = patterned(20000, 3);
     writer.addStream(u"\x05SummaryInformation", summary);
     writer.addStream(u"Big", big);
-    writer.addStream(u"\x05" u"DocumentSummaryInformation", documentSummary);
+    writer.addStream(u"\005DocumentSummaryInformation", documentSummary);
     writer.addStream(u"Empty", {});
     std::vector<uint8_t> file;
     writer.close(file);
@@ -114,7 +114,7 @@ TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream
     std::map<std::u16string, std::vector<uint8_t>> byName;
     for (const CompoundEntry& s : root.children) byName[s.name] = s.data;
     EXPECT_EQ(byName[u"\x05SummaryInformation"], summary);
-    EXPECT_EQ(byName[u"\x05" u"DocumentSummaryInformation"], documentSummary);
+    EXPECT_EQ(byName[u"\005DocumentSummaryInformation"], documentSummary);
     EXPECT_EQ(byName[u"Big"], big);
     EXPECT_TRUE(byName[u"Empty"].empty());
 }
@@ -127,7 +127,6 @@ TEST(CompoundFileWrite, StreamNamesMustBeUniqueAndShort) {
     EXPECT_EQ(failureOf([&] { writer.addStream(std::u16string(40, u'n'), {2}); }),
               "DirEntry::DirEntry(): newName is too big (length must be less 32)");
 }
-
 
 TEST(CompoundFileWrite, DirectoryIsAValidRedBlackTree) {
     for (int count = 0; count <= 40; ++count) {

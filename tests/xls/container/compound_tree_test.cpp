@@ -107,8 +107,7 @@ CompoundEntry deepTree() {
                                 stream(u"dir", patterned(4096, 5)),
                                 stream(u"Module1", patterned(20000, 6)),
                                 stream(u"Empty", {}),
-                                storage(u"Forms", {stream(u"f", patterned(1, 7)), stream(u"o", patterned(9000, 8))},
-                                        9),
+                                storage(u"Forms", {stream(u"f", patterned(1, 7)), stream(u"o", patterned(9000, 8))}, 9),
                             },
                             10),
                 },
@@ -350,7 +349,27 @@ TEST(CompoundTree, InvalidNamesAndSecondWorkbookStreamsAreLeftOut) {
     patchName(entryIndex(file, u"Colon"), u"Co:on");
     patchName(entryIndex(file, u"Twin"), u"GOOD");  // the same name as Good, once upper-cased
     const CompoundEntry read = reopen(file).otherEntries();
-    CompoundEntry expected = rootWith({stream(u"Good", patterned(10, 1)),
-                                       storage(u"S", {stream(u"Book", patterned(50, 5))})});
+    CompoundEntry expected =
+        rootWith({stream(u"Good", patterned(10, 1)), storage(u"S", {stream(u"Book", patterned(50, 5))})});
     EXPECT_EQ(difference(read, expected), "");
+}
+
+TEST(CompoundTree, EntriesSharingOneChainGiveItToTheFirstOnly) {
+    std::vector<CompoundEntry> many;
+    auto name = [](int i) {
+        std::u16string n = u"S";
+        for (int d = 1000; d > 0; d /= 10) n += static_cast<char16_t>(u'0' + (i / d) % 10);
+        return n;
+    };
+    for (int i = 0; i < 2000; ++i) many.push_back(stream(name(i), patterned(i % 2 ? 100 : 5000, 1)));
+    std::vector<uint8_t> file = written(rootWith(many), patterned(5000, 2));
+    // Every short stream starts where the first one does, every long one where the second does.
+    const uint32_t first = entryIndex(file, name(0));
+    const uint32_t shortStart = getU32(file, dirEntryOffset(file, first + 1) + StartingSector);
+    const uint32_t longStart = getU32(file, dirEntryOffset(file, first) + StartingSector);
+    for (uint32_t i = 2; i < 2000; ++i)
+        setU32(file, dirEntryOffset(file, first + i) + StartingSector, i % 2 ? shortStart : longStart);
+    const CompoundFile xls = reopen(file);
+    EXPECT_EQ(xls.workbookStream(), patterned(5000, 2));
+    EXPECT_EQ(difference(xls.otherEntries(), rootWith({many[0], many[1]})), "");
 }

@@ -141,7 +141,7 @@ TEST(ExternalReaders, XlrdListsOurStoragesAtEveryDepth) {
         return out;
     };
     std::function<void(const CompoundEntry&, const std::string&)> list = [&](const CompoundEntry& e,
-                                                                              const std::string& prefix) {
+                                                                             const std::string& prefix) {
         for (const CompoundEntry& child : e.children) {
             std::string name = utf8(child.name);
             if (name[0] == '\x05') name = "\\x05" + name.substr(1);

@@ -150,9 +150,10 @@ TEST(XlsContainerEntries, CorpusFilesKeepEveryOtherEntryAsXlrdListsIt) {
     }
     writeFile(dir + "/pairs.tsv", pairs.str());
     std::string output;
-    ASSERT_EQ(runCommand(systemPython() + " " + shellQuote(kEntriesScript) + " --pairs " + shellQuote(dir + "/pairs.tsv"),
-                         &output),
-              0)
+    ASSERT_EQ(
+        runCommand(systemPython() + " " + shellQuote(kEntriesScript) + " --pairs " + shellQuote(dir + "/pairs.tsv"),
+                   &output),
+        0)
         << output;
     std::istringstream lines(output);
     std::string line, last, differing;
@@ -297,7 +298,7 @@ TEST(XlsContainerEntries, PartsOfAnEncryptedPackageAreNotKept) {
     CompoundEntry root = CompoundEntry::emptyRoot();
     root.children.push_back(entry(u"EncryptionInfo", xls::DirEntry::Stream, std::vector<uint8_t>(100, 1)));
     root.children.push_back(entry(u"EncryptedPackage", xls::DirEntry::Stream, std::vector<uint8_t>(5000, 2)));
-    root.children.push_back(entry(u"\x06" u"DataSpaces", xls::DirEntry::Storage, {}));
+    root.children.push_back(entry(u"\006DataSpaces", xls::DirEntry::Storage, {}));
     root.children.back().children.push_back(entry(u"Version", xls::DirEntry::Stream, {3}));
     root.children.push_back(entry(u"Keep", xls::DirEntry::Stream, {1, 2, 3}));
     std::vector<uint8_t> file;
