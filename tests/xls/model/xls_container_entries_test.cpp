@@ -324,7 +324,8 @@ TEST(XlsContainerEntries, ABrokenSideStreamDoesNotStopTheLoad) {
     const std::string copy = savedCopyOfBytes(file, &cell);
     EXPECT_EQ(cell, "hello");
     EXPECT_EQ(rootNames(copy), (std::vector<std::u16string>{u"Good", u"Workbook"}));
-    const CompoundEntry* good = opened(copy).otherEntries().child(u"Good");
+    const CompoundEntry kept = opened(copy).otherEntries();
+    const CompoundEntry* good = kept.child(u"Good");
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->data, std::vector<uint8_t>(5000, 1));
 }
