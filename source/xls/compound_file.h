@@ -2,14 +2,15 @@
 
 // The OLE2 compound file that wraps a binary workbook: reads the header,
 // DIFAT, FAT, mini FAT and directory of an existing file and extracts its
-// workbook stream; writes a new file from a workbook stream and any further
-// root-level streams. Knows nothing of records.
+// workbook stream and the tree of its other storages and streams; writes a
+// new file from a workbook stream and such a tree. Knows nothing of records.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "xls/compound_entry.h"
 #include "xls/dir_entry.h"
 
 namespace quire::xls {
@@ -39,12 +40,6 @@ struct CompoundFileHeader {
     CompoundFileHeader();
     static CompoundFileHeader parse(const uint8_t* p);
     void serialize(uint8_t* p) const;
-};
-
-// A stream of the root storage, kept by name (for example "\x05SummaryInformation").
-struct CompoundStream {
-    std::u16string name;
-    std::vector<uint8_t> data;
 };
 
 class CompoundFile {
@@ -77,9 +72,13 @@ public:
     // The directory name of the workbook stream ("Workbook" or "Book" as stored).
     std::u16string workbookStreamName() const;
 
-    // Streams of the root storage other than the workbook stream, in
-    // directory order; streams that cannot be read are left out.
-    std::vector<CompoundStream> rootStreams() const;
+    // The root (its CLSID and state bits) with every storage and stream
+    // below it but the workbook stream, children in directory order. Damaged
+    // parts are left out: a stream whose chain is broken or shared, an entry
+    // reached twice (as in a cycle), storages nested too deeply, names the
+    // writer would refuse, and at the root any other stream named as a
+    // workbook stream. Call before takeWorkbookStream.
+    CompoundEntry otherEntries() const;
     // The content of one directory entry's stream.
     std::vector<uint8_t> readStream(size_t entryIndex) const;
 
@@ -90,10 +89,13 @@ public:
 
     // --- Writing -----------------------------------------------------------
     void setWorkbookStream(std::vector<uint8_t> bytes);
+    // The root's CLSID and state bits and the storages and streams written
+    // beside the workbook stream (see writeCompoundFile).
+    void setOtherEntries(CompoundEntry root);
     // A further root-level stream written after the workbook stream, in the
     // order added. Names must be unique and shorter than 32 characters.
     void addStream(const std::u16string& name, std::vector<uint8_t> bytes);
-    void clearStreams() { extraStreams_.clear(); }
+    void clearStreams() { otherEntries_.children.clear(); }
 
     // Lays out and writes the whole compound file.
     void close(std::vector<uint8_t>& out) const;
@@ -115,11 +117,15 @@ private:
     bool wholeSectorInInput(uint32_t sector) const;
     uint64_t declaredStreamSize(const DirEntry& entry) const;
     std::vector<uint32_t> miniStreamSectors() const;
-    // Appends an entry's bytes to out; 'used' marks sectors already taken so
-    // that no sector is read twice (sized by fat_ and miniFat_ respectively).
-    void readEntry(const DirEntry& entry, std::vector<uint8_t>& out, std::vector<bool>& usedSectors,
-                   std::vector<bool>& usedMiniSectors) const;
-    std::vector<size_t> rootLevelEntries() const;
+    // Appends an entry's bytes to out, or only claims its sectors when out is
+    // null; 'used' marks sectors already taken so that no sector is read
+    // twice (sized by fat_ and miniFat_ respectively). miniChain is the mini
+    // stream's sectors, worked out here when null.
+    void readEntry(const DirEntry& entry, std::vector<uint8_t>* out, std::vector<bool>& usedSectors,
+                   std::vector<bool>& usedMiniSectors, const std::vector<uint32_t>* miniChain = nullptr) const;
+    struct EntryWalk;
+    void collectChildren(uint32_t storage, size_t level, EntryWalk& walk, std::vector<CompoundEntry>& out) const;
+    bool readKeptStream(const DirEntry& entry, EntryWalk& walk, std::vector<uint8_t>& out) const;
 
     // Reading state.
     std::vector<uint8_t> ownedInput_;
@@ -140,7 +146,15 @@ private:
 
     // Writing state.
     std::vector<uint8_t> workbookOut_;
-    std::vector<CompoundStream> extraStreams_;
+    CompoundEntry otherEntries_ = CompoundEntry::emptyRoot();
 };
+
+// Writes a whole compound file with 512-byte sectors: the workbook stream
+// (as "Workbook", padded to the mini stream cutoff) and every storage and
+// stream of the tree below a root with the tree's CLSID and state bits.
+// Refuses (qrerror) names that are empty, too long, hold '/', '\', ':' or
+// '!', repeat within a storage, or at the root name a workbook stream; and
+// storages nested too deeply.
+void writeCompoundFile(const std::vector<uint8_t>& workbook, const CompoundEntry& root, std::vector<uint8_t>& out);
 
 }  // namespace quire::xls

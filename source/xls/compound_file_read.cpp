@@ -245,7 +245,7 @@ void CompoundFile::locateWorkbook() {
     }
     std::vector<bool> usedSectors(fat_.size());
     std::vector<bool> usedMiniSectors(miniFat_.size());
-    readEntry(dir_[workbookEntry_], workbook_, usedSectors, usedMiniSectors);
+    readEntry(dir_[workbookEntry_], &workbook_, usedSectors, usedMiniSectors);
 }
 
 const std::vector<uint8_t>& CompoundFile::workbookStream() const {
@@ -290,18 +290,23 @@ std::vector<uint32_t> CompoundFile::miniStreamSectors() const {
     return chain;
 }
 
-void CompoundFile::readEntry(const DirEntry& entry, std::vector<uint8_t>& out, std::vector<bool>& usedSectors,
-                             std::vector<bool>& usedMiniSectors) const {
+void CompoundFile::readEntry(const DirEntry& entry, std::vector<uint8_t>* out, std::vector<bool>& usedSectors,
+                             std::vector<bool>& usedMiniSectors, const std::vector<uint32_t>* miniChain) const {
     if (entry.startingSector == EndOfChain) throw qrerror("Xls::read(): stream is empty");
     const uint64_t declared = declaredStreamSize(entry);
     // A chain cannot hold more than the input; a larger declared size is a lie.
     uint64_t remaining = std::min<uint64_t>(declared, inputSize_);
-    out.reserve(out.size() + remaining);
+    if (out) out->reserve(out->size() + remaining);
 
     // The cutoff is fixed at 4096 by the format, whatever the header says.
     if (declared < MiniStreamCutoff) {
         if (remaining == 0) return;
-        const std::vector<uint32_t> container = miniStreamSectors();
+        std::vector<uint32_t> ownChain;
+        if (!miniChain) {
+            ownChain = miniStreamSectors();
+            miniChain = &ownChain;
+        }
+        const std::vector<uint32_t>& container = *miniChain;
         const uint32_t perSector = sectorSize_ / miniSectorSize_;
         uint32_t mini = entry.startingSector;
         while (remaining > 0 && mini != EndOfChain) {
@@ -313,7 +318,7 @@ void CompoundFile::readEntry(const DirEntry& entry, std::vector<uint8_t>& out, s
             const uint64_t offset = sectorOffset(container[position]) + uint64_t{mini % perSector} * miniSectorSize_;
             if (offset >= inputSize_) break;
             const uint64_t n = std::min<uint64_t>({remaining, miniSectorSize_, inputSize_ - offset});
-            out.insert(out.end(), inputData_ + offset, inputData_ + offset + n);
+            if (out) out->insert(out->end(), inputData_ + offset, inputData_ + offset + n);
             remaining -= n;
             mini = miniFat_[mini];
         }
@@ -329,7 +334,7 @@ void CompoundFile::readEntry(const DirEntry& entry, std::vector<uint8_t>& out, s
         const uint64_t offset = sectorOffset(sector);
         if (offset >= inputSize_) break;  // truncated file: return what there is
         const uint64_t n = std::min<uint64_t>({remaining, sectorSize_, inputSize_ - offset});
-        out.insert(out.end(), inputData_ + offset, inputData_ + offset + n);
+        if (out) out->insert(out->end(), inputData_ + offset, inputData_ + offset + n);
         remaining -= n;
         if (n < sectorSize_ && remaining > 0) break;
         sector = fat_[sector];
@@ -341,52 +346,8 @@ std::vector<uint8_t> CompoundFile::readStream(size_t entryIndex) const {
     std::vector<uint8_t> out;
     std::vector<bool> usedSectors(fat_.size());
     std::vector<bool> usedMiniSectors(miniFat_.size());
-    readEntry(dir_[entryIndex], out, usedSectors, usedMiniSectors);
+    readEntry(dir_[entryIndex], &out, usedSectors, usedMiniSectors);
     return out;
-}
-
-std::vector<size_t> CompoundFile::rootLevelEntries() const {
-    std::vector<size_t> result;
-    if (dir_.empty()) return result;
-    std::vector<bool> visited(dir_.size());
-    std::vector<uint32_t> pending{dir_[0].child};
-    while (!pending.empty()) {
-        const uint32_t index = pending.back();
-        pending.pop_back();
-        if (index >= dir_.size() || index == 0 || visited[index]) continue;
-        visited[index] = true;
-        result.push_back(index);
-        pending.push_back(dir_[index].leftSibling);
-        pending.push_back(dir_[index].rightSibling);
-    }
-    std::sort(result.begin(), result.end());
-    return result;
-}
-
-std::vector<CompoundStream> CompoundFile::rootStreams() const {
-    std::vector<CompoundStream> streams;
-    // Shared across all streams: a sector serves one stream only, so the
-    // total extracted stays within the input's size.
-    std::vector<bool> usedSectors(fat_.size());
-    std::vector<bool> usedMiniSectors(miniFat_.size());
-    for (size_t index : rootLevelEntries()) {
-        const DirEntry& entry = dir_[index];
-        if (index == workbookEntry_ || entry.type != DirEntry::Stream) continue;
-        const std::u16string name = entry.nameString();
-        if (name.empty() ||
-            std::any_of(streams.begin(), streams.end(), [&](const CompoundStream& s) { return entry.hasName(s.name); }))
-            continue;
-        CompoundStream stream{name, {}};
-        if (entry.startingSector != EndOfChain || declaredStreamSize(entry) != 0) {
-            try {
-                readEntry(entry, stream.data, usedSectors, usedMiniSectors);
-            } catch (const qrerror&) {
-                continue;  // an unreadable side stream is dropped, not fatal
-            }
-        }
-        streams.push_back(std::move(stream));
-    }
-    return streams;
 }
 
 }  // namespace quire::xls

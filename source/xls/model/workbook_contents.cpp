@@ -24,6 +24,7 @@ void WorkbookContents::reset() {
     supBooks.clear();
     globals.setDefaults();
     drawingGroup.clear();
+    containerEntries = xls::CompoundEntry::emptyRoot();
     activeSheet = 0;
     date1904 = false;
     isTemplate = false;

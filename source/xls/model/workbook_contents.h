@@ -11,6 +11,7 @@
 #include "defined_names.h"
 #include "shared_string_table.h"
 #include "workbook_globals.h"
+#include "xls/compound_entry.h"
 #include "xls/drawing/drawing_group.h"
 
 namespace quire {
@@ -78,6 +79,9 @@ struct WorkbookContents {
     std::vector<XtiEntry> externSheets;
     WorkbookGlobals globals;  // the BOF, the single-value records and the records kept as read
     xls::DrawingGroup drawingGroup;  // the picture store and the shape ids of the sheets' drawings
+    // What the loaded file's compound file holds besides the workbook stream (macros, embedded
+    // objects, document properties) and its root's class id, written back beside ours.
+    xls::CompoundEntry containerEntries = xls::CompoundEntry::emptyRoot();
 };
 
 }  // namespace quire

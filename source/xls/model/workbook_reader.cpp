@@ -13,6 +13,7 @@
 #include "workbook_contents.h"
 #include "workbook_io.h"
 #include "xls/compound_file.h"
+#include "xls/directory_names.h"
 #include "xls/little_endian.h"
 #include "xls/record_reader.h"
 
@@ -231,6 +232,23 @@ void keepWholeSubstream(SheetImplT& sheet, xls::RecordReader& reader) {
     throw qrerror("sheet EOF record not found");
 }
 
+// Everything beside the workbook stream goes back as read, since nothing of it is worked out
+// from the workbook; but the parts of an encrypted package, which this is not, would make
+// other programs take the file we write for one.
+xls::CompoundEntry keptContainerEntries(const xls::CompoundFile& container) {
+    xls::CompoundEntry root = container.otherEntries();
+    auto& children = root.children;
+    children.erase(
+        std::remove_if(children.begin(), children.end(),
+                       [](const xls::CompoundEntry& e) {
+                           for (const char16_t* name : {u"EncryptionInfo", u"EncryptedPackage", u"\006DataSpaces"})
+                               if (xls::compareDirectoryNames(e.name, name) == 0) return true;
+                           return false;
+                       }),
+        children.end());
+    return root;
+}
+
 }  // namespace
 
 void readWorkbook(WorkbookContents& contents, BookObjectFactory& objects, const uint8_t* fileBytes, size_t size,
@@ -243,6 +261,7 @@ void readWorkbook(WorkbookContents& contents, BookObjectFactory& objects, const 
     {
         xls::CompoundFile container;
         container.openView(fileBytes, size);
+        if (!container.encrypted()) contents.containerEntries = keptContainerEntries(container);
         stream = container.takeWorkbookStream();
     }
     xls::RecordReader reader(stream);

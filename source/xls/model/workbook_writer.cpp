@@ -149,10 +149,8 @@ std::vector<uint8_t> writeWorkbook(const WorkbookContents& contents) {
         out.patchUInt32(positions[i], static_cast<uint32_t>(out.position()));
         writeSheetSubstream(*contents.sheets[i], globalsBof, contents.sharedStrings, out);
     }
-    xls::CompoundFile container;
-    container.setWorkbookStream(out.take());
     std::vector<uint8_t> file;
-    container.close(file);
+    xls::writeCompoundFile(out.take(), contents.containerEntries, file);
     return file;
 }
 

@@ -306,8 +306,22 @@ TEST(CompoundFileOpen, FailedOpenLeavesNothingBehind) {
 TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs) {
     CompoundFile writer;
     writer.setWorkbookStream(countingBytes(9000));
-    writer.addStream(u"\x05SummaryInformation", countingBytes(300));
-    writer.addStream(u"Big", countingBytes(5000));
+    // Streams at the root and a storage two deep, so that corruption also reaches child pointers.
+    auto entry = [](const std::u16string& name, uint8_t type, std::vector<uint8_t> data) {
+        CompoundEntry e;
+        e.name = name;
+        e.type = type;
+        e.data = std::move(data);
+        return e;
+    };
+    CompoundEntry root = CompoundEntry::emptyRoot();
+    root.children.push_back(entry(u"\x05SummaryInformation", DirEntry::Stream, countingBytes(300)));
+    root.children.push_back(entry(u"Big", DirEntry::Stream, countingBytes(5000)));
+    root.children.push_back(entry(u"S", DirEntry::Storage, {}));
+    root.children.back().children.push_back(entry(u"T", DirEntry::Storage, {}));
+    root.children.back().children.back().children.push_back(entry(u"u", DirEntry::Stream, countingBytes(200)));
+    root.children.back().children.push_back(entry(u"v", DirEntry::Stream, countingBytes(4500)));
+    writer.setOtherEntries(root);
     std::vector<uint8_t> file;
     writer.close(file);
     uint32_t seed = 12345;
@@ -332,9 +346,7 @@ TEST(CompoundFileOpen, RandomCorruptionNeverCrashesOrHangs) {
             if (!xls.encrypted()) {
                 EXPECT_LE(xls.workbookStream().size(), bad.size());
             }
-            size_t total = 0;
-            for (const CompoundStream& s : xls.rootStreams()) total += s.data.size();
-            EXPECT_LE(total, bad.size());
+            EXPECT_LE(treeBytes(xls.otherEntries()), bad.size());
         } catch (const qrerror&) {}
     }
 }

@@ -100,7 +100,7 @@ TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream
     const std::vector<uint8_t> big = patterned(20000, 3);
     writer.addStream(u"\x05SummaryInformation", summary);
     writer.addStream(u"Big", big);
-    writer.addStream(u"\x05DocumentSummaryInformation", documentSummary);
+    writer.addStream(u"\005DocumentSummaryInformation", documentSummary);
     writer.addStream(u"Empty", {});
     std::vector<uint8_t> file;
     writer.close(file);
@@ -109,12 +109,12 @@ TEST(CompoundFileWrite, FurtherStreamsKeepTheirBytesAndShortOnesUseTheMiniStream
 
     CompoundFile xls = reopen(file);
     EXPECT_EQ(xls.workbookStream(), patterned(7000));
-    const std::vector<CompoundStream> streams = xls.rootStreams();
-    ASSERT_EQ(streams.size(), 4u);
+    const CompoundEntry root = xls.otherEntries();
+    ASSERT_EQ(root.children.size(), 4u);
     std::map<std::u16string, std::vector<uint8_t>> byName;
-    for (const CompoundStream& s : streams) byName[s.name] = s.data;
+    for (const CompoundEntry& s : root.children) byName[s.name] = s.data;
     EXPECT_EQ(byName[u"\x05SummaryInformation"], summary);
-    EXPECT_EQ(byName[u"\x05DocumentSummaryInformation"], documentSummary);
+    EXPECT_EQ(byName[u"\005DocumentSummaryInformation"], documentSummary);
     EXPECT_EQ(byName[u"Big"], big);
     EXPECT_TRUE(byName[u"Empty"].empty());
 }
@@ -127,29 +127,6 @@ TEST(CompoundFileWrite, StreamNamesMustBeUniqueAndShort) {
     EXPECT_EQ(failureOf([&] { writer.addStream(std::u16string(40, u'n'), {2}); }),
               "DirEntry::DirEntry(): newName is too big (length must be less 32)");
 }
-
-namespace {
-
-// Black height of the subtree at 'node', or -1 when it breaks a red-black rule
-// or the search order.
-int checkTree(const std::vector<DirEntry>& dir, uint32_t node, bool parentRed, const std::u16string* low,
-              const std::u16string* high) {
-    if (node == DirEntry::NoStream) return 0;
-    const DirEntry& e = dir.at(node);
-    const std::u16string name = e.nameString();
-    auto less = [](const std::u16string& a, const std::u16string& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;  // names here are upper-case
-    };
-    if ((low && !less(*low, name)) || (high && !less(name, *high))) return -1;
-    const bool red = e.colour == DirEntry::Red;
-    if (red && parentRed) return -1;
-    const int left = checkTree(dir, e.leftSibling, red, low, &name);
-    const int right = checkTree(dir, e.rightSibling, red, &name, high);
-    if (left < 0 || right < 0 || left != right) return -1;
-    return left + (red ? 0 : 1);
-}
-
-}  // namespace
 
 TEST(CompoundFileWrite, DirectoryIsAValidRedBlackTree) {
     for (int count = 0; count <= 40; ++count) {
@@ -166,8 +143,8 @@ TEST(CompoundFileWrite, DirectoryIsAValidRedBlackTree) {
         writer.close(file);
         CompoundFile xls = reopen(file);
         const std::vector<DirEntry>& dir = xls.directory();
-        EXPECT_GE(checkTree(dir, dir[0].child, false, nullptr, nullptr), 1) << count;
-        EXPECT_EQ(xls.rootStreams().size(), static_cast<size_t>(count)) << count;
+        EXPECT_GE(checkSiblingTree(dir, dir[0].child), 1) << count;
+        EXPECT_EQ(xls.otherEntries().children.size(), static_cast<size_t>(count)) << count;
     }
 }
 

@@ -98,9 +98,8 @@ TEST(Corpus, EveryXlsOpensAndReadsAsRecords) {
                 reader.seek(position);
                 readSubstream(reader, false, sheets, sstStrings);
             }
-            // Every root stream can be extracted too.
-            for (const CompoundStream& s : xls.rootStreams())
-                EXPECT_LE(s.data.size(), stream.size() + readFileBytes(file.path).size());
+            // The other storages and streams can be extracted too, each sector for one stream.
+            EXPECT_LE(treeBytes(xls.otherEntries()), readFileBytes(file.path).size());
             ++readFully;
         } catch (const qrerror& e) {
             recordFailures[e.what()].push_back(file.expectation + " " + file.path);

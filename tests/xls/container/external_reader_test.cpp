@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
 #include "test_support.h"
 #include "xls/compound_file.h"
 
@@ -83,6 +87,90 @@ TEST(ExternalReaders, XlrdReadsOurCompoundFileStreams) {
     ASSERT_EQ(runPython(CompdocScript, {path, "Workbook", "\\x05SummaryInformation", "Big"}, out), 0) << out;
     EXPECT_EQ(out, "Workbook 300000 " + md5Of(workbook, "w") + "\n\\x05SummaryInformation 200 " + md5Of(summary, "s") +
                        "\nBig 9000 " + md5Of(big, "b") + "\n");
+}
+
+// Storages three deep with streams in the mini stream and in regular sectors, as xlrd's CompDoc
+// lists them: every entry, the storages' class ids, state bits and times, the streams' bytes.
+TEST(ExternalReaders, XlrdListsOurStoragesAtEveryDepth) {
+    if (!xlrdAvailable()) GTEST_SKIP() << "/usr/bin/python3 with xlrd is not installed";
+    auto stream = [](const std::u16string& name, std::vector<uint8_t> data) {
+        CompoundEntry e;
+        e.name = name;
+        e.data = std::move(data);
+        return e;
+    };
+    auto storage = [](const std::u16string& name, std::vector<CompoundEntry> children, uint8_t salt) {
+        CompoundEntry e;
+        e.name = name;
+        e.type = DirEntry::Storage;
+        e.clsid[0] = salt;
+        e.clsid[15] = 0x46;
+        e.stateBits = salt;
+        e.creationTime = 0x01D0000000000000ull + salt;
+        e.modificationTime = 0x01D1000000000000ull + salt;
+        e.children = std::move(children);
+        return e;
+    };
+    CompoundEntry root = CompoundEntry::emptyRoot();
+    root.clsid[0] = 0x20;
+    root.children = {
+        stream(u"\x05SummaryInformation", patterned(300, 1)),
+        storage(u"_VBA_PROJECT_CUR",
+                {stream(u"PROJECT", patterned(500, 2)),
+                 storage(u"VBA",
+                         {stream(u"dir", patterned(900, 3)), stream(u"Module1", patterned(12000, 4)),
+                          storage(u"Form", {stream(u"o", patterned(4096, 5)), stream(u"f", patterned(4095, 6))}, 7)},
+                         8)},
+                9),
+        storage(u"Empty", {}, 10),
+        stream(u"Ctls", patterned(6000, 11)),
+    };
+    const std::vector<uint8_t> workbook = patterned(20000, 12);
+    std::vector<uint8_t> file;
+    writeCompoundFile(workbook, root, file);
+    const std::string path = tempPath("compdoc_tree.xls");
+    writeFileBytes(path, file);
+
+    std::vector<std::string> expected;
+    auto hex = [](const std::array<uint8_t, 16>& bytes) {
+        std::string out;
+        for (uint8_t b : bytes) {
+            out += "0123456789abcdef"[b >> 4];
+            out += "0123456789abcdef"[b & 15];
+        }
+        return out;
+    };
+    std::function<void(const CompoundEntry&, const std::string&)> list = [&](const CompoundEntry& e,
+                                                                             const std::string& prefix) {
+        for (const CompoundEntry& child : e.children) {
+            std::string name = utf8(child.name);
+            if (name[0] == '\x05') name = "\\x05" + name.substr(1);
+            const std::string here = prefix + "/" + name;
+            if (child.type == DirEntry::Storage) {
+                expected.push_back("storage " + here + " " + hex(child.clsid) + " " + std::to_string(child.stateBits) +
+                                   " " + std::to_string(child.creationTime) + " " +
+                                   std::to_string(child.modificationTime));
+                list(child, here);
+            } else {
+                expected.push_back("stream " + here + " " + std::to_string(child.data.size()) + " " +
+                                   md5Of(child.data, "tree"));
+            }
+        }
+    };
+    list(root, "");
+    expected.push_back("root " + hex(root.clsid));
+    std::sort(expected.begin(), expected.end());
+    std::string want;
+    for (const std::string& line : expected) want += line + "\n";
+    want += "workbook streams ['Workbook']\n";
+
+    std::string out;
+    ASSERT_EQ(runCommand("/usr/bin/python3 '" + std::string(QUIRE_CONTAINER_TEST_DIR) + "/compdoc_entries.py' '" +
+                             path + "' 2>&1",
+                         out),
+              0)
+        << out;
+    EXPECT_EQ(out, want);
 }
 
 TEST(ExternalReaders, XlrdReadsOurDifatChain) {

@@ -155,4 +155,37 @@ bool sofficeAvailable() {
     return runCommand("command -v soffice >/dev/null 2>&1", out) == 0;
 }
 
+size_t treeBytes(const CompoundEntry& entry) {
+    size_t total = entry.data.size();
+    for (const CompoundEntry& child : entry.children) total += treeBytes(child);
+    return total;
+}
+
+namespace {
+
+int blackHeight(const std::vector<DirEntry>& dir, uint32_t node, bool parentRed, const std::u16string* low,
+                const std::u16string* high, size_t depth) {
+    if (node == DirEntry::NoStream) return 0;
+    if (node >= dir.size() || depth > dir.size()) return -1;
+    const DirEntry& e = dir[node];
+    const std::u16string name = e.nameString();
+    auto less = [](const std::u16string& a, const std::u16string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    if ((low && !less(*low, name)) || (high && !less(name, *high))) return -1;
+    const bool red = e.colour == DirEntry::Red;
+    if (red && parentRed) return -1;
+    const int left = blackHeight(dir, e.leftSibling, red, low, &name, depth + 1);
+    const int right = blackHeight(dir, e.rightSibling, red, &name, high, depth + 1);
+    if (left < 0 || right < 0 || left != right) return -1;
+    return left + (red ? 0 : 1);
+}
+
+}  // namespace
+
+int checkSiblingTree(const std::vector<DirEntry>& dir, uint32_t node) {
+    if (node != DirEntry::NoStream && node < dir.size() && dir[node].colour == DirEntry::Red) return -1;
+    return blackHeight(dir, node, false, nullptr, nullptr, 0);
+}
+
 }  // namespace quire::xls::test

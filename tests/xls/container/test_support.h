@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "xls/compound_entry.h"
+
 namespace quire::xls::test {
 
 // Text of the qrerror thrown by f, or "" when nothing was thrown.
@@ -37,6 +39,13 @@ size_t dirEntryOffset(const std::vector<uint8_t>& file, uint32_t index);
 // the first sheet holding 'cells' as shared strings, row by row.
 std::vector<uint8_t> minimalWorkbookStream(const std::vector<std::u16string>& sheetNames,
                                            const std::vector<std::u16string>& cells);
+
+// The bytes of every stream in a tree of storages and streams.
+size_t treeBytes(const CompoundEntry& entry);
+
+// Black height of the sibling tree at 'node' of a directory, or -1 when it
+// breaks a red-black rule or the order of names (upper-case ASCII names only).
+int checkSiblingTree(const std::vector<DirEntry>& dir, uint32_t node);
 
 // Runs /usr/bin/python3 with a script; returns false when python3 with xlrd
 // is not installed. 'output' receives stdout, 'exitCode' the status.
