@@ -94,6 +94,8 @@ def pictures(package, sheet_part, out_dir, index):
 
 def escaped(text):
     text = text or ""
+    if isinstance(text, bytes):  # xlrd gives a file's 8-bit path as it is stored
+        text = text.decode("latin-1")
     return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t")
 
 

@@ -18,7 +18,8 @@ namespace {
 using BookPtr = Released<IBook>;
 const std::string kPictures = std::string(QUIRE_TEST_DATA_DIR) + "/pictures/";
 
-// Two pictures (PNG, JPEG) on two sheets and three comments with their authors.
+// Two pictures (PNG, JPEG) on two sheets, three comments with their authors and four
+// hyperlinks: a web address, a file, a place in the book and a mail address.
 BookPtr bookWithObjects() {
     BookPtr book(createBinaryBook());
     ISheet* first = book->addSheet(L"First", nullptr);
@@ -33,6 +34,15 @@ BookPtr bookWithObjects() {
     first->writeComment(0, 0, L"First comment", L"Alice", 200, 80);
     first->writeComment(5, 2, L"Second\nline two", nullptr, 0, 0);
     second->writeComment(1, 1, L"Third \x00e9\x4e2d", L"Bob", 150, 60);
+    // Links on cells with text, which LibreOffice needs to keep them.
+    first->writeStr(10, 0, L"web", nullptr, 0);
+    first->writeStr(11, 0, L"file", nullptr, 0);
+    second->writeStr(5, 0, L"place", nullptr, 0);
+    second->writeStr(6, 0, L"mail", nullptr, 0);
+    first->addHyperlink(L"https://example.com/page?q=1", 10, 10, 0, 0);
+    first->addHyperlink(L"reports\\summary.xls", 11, 11, 0, 1);
+    second->addHyperlink(L"#First!B3", 5, 5, 0, 0);
+    second->addHyperlink(L"mailto:someone@example.com", 6, 6, 0, 0);
     return book;
 }
 
@@ -64,6 +74,13 @@ TEST(DrawingReadElsewhere, XlrdReadsTheCommentsAndTheirAuthors) {
         }
     }
     EXPECT_EQ(theirs[0].comments[1].author, "quire");
+    for (size_t s = 0; s < 2; ++s) {
+        ASSERT_EQ(theirs[s].hyperlinks.size(), ours[s].hyperlinks.size()) << theirs[s].name;
+        for (size_t i = 0; i < ours[s].hyperlinks.size(); ++i) {
+            EXPECT_EQ(theirs[s].hyperlinks[i].ref, ours[s].hyperlinks[i].ref);
+            EXPECT_EQ(theirs[s].hyperlinks[i].target, ours[s].hyperlinks[i].target);
+        }
+    }
 }
 
 // LibreOffice keeps pictures whole, but its copy of a JPEG runs on over the bytes that follow
@@ -103,6 +120,14 @@ TEST(DrawingReadElsewhere, LibreOfficeFindsThePicturesWhereWePutThemAndTheCommen
         }
     }
     EXPECT_EQ(theirs[0].pictures[0].bytes, ours[0].pictures[0].bytes);  // the PNG exactly
+    // The links, but for the file's path, which LibreOffice writes in a form of its own.
+    ASSERT_EQ(theirs[0].hyperlinks.size(), 2u);
+    EXPECT_EQ(theirs[0].hyperlinks[0].target, "https://example.com/page?q=1");
+    EXPECT_NE(theirs[0].hyperlinks[1].target.find("summary.xls"), std::string::npos) << theirs[0].hyperlinks[1].target;
+    EXPECT_EQ(theirs[0].hyperlinks[1].ref, "A12");  // LibreOffice keeps links on cells with text only
+    ASSERT_EQ(theirs[1].hyperlinks.size(), 2u);
+    EXPECT_EQ(theirs[1].hyperlinks[0].target, "First!B3");
+    EXPECT_EQ(theirs[1].hyperlinks[1].target, "mailto:someone@example.com");
 }
 
 }  // namespace

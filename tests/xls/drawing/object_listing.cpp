@@ -64,8 +64,9 @@ Listing parseListing(const std::string& text) {
             listing.back().comments.push_back(
                 ListedComment{std::stoi(f[1]), std::stoi(f[2]), unescaped(f[3]), f.size() > 4 ? unescaped(f[4]) : ""});
         } else if (f[0] == "hyperlink" && f.size() >= 3) {
+            // "target#location", or the location alone, as the API lists links.
             std::string target = unescaped(f[2]);
-            if (f.size() > 3 && !f[3].empty()) target += "#" + unescaped(f[3]);
+            if (f.size() > 3 && !f[3].empty()) target += (target.empty() ? "" : "#") + unescaped(f[3]);
             listing.back().hyperlinks.push_back(ListedHyperlink{f[1], target});
         }
     }

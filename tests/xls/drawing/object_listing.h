@@ -19,7 +19,7 @@ struct ListedComment {
 };
 struct ListedHyperlink {
     std::string ref;
-    std::string target;  // with "#location" appended when there is one
+    std::string target;  // "target#location", or the location alone
 };
 struct ListedSheet {
     std::string name;

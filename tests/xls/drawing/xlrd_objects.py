@@ -14,6 +14,8 @@ import xlrd
 
 def escaped(text):
     text = text or ""
+    if isinstance(text, bytes):  # xlrd gives a file's 8-bit path as it is stored
+        text = text.decode("latin-1")
     return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t")
 
 
