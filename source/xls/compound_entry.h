@@ -38,7 +38,6 @@ struct CompoundEntry {
         return root;
     }
 
-    bool isStorage() const { return type == DirEntry::Storage || type == DirEntry::Root; }
     // The child of that name, compared as the directory compares names; null when there is none.
     const CompoundEntry* child(const std::u16string& childName) const {
         for (const CompoundEntry& c : children)
