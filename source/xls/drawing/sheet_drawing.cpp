@@ -424,38 +424,51 @@ uint16_t SheetDrawing::nextObjId() const {
     return static_cast<uint16_t>(last + 1);
 }
 
-void SheetDrawing::addPicture(int pictureId, const ClientAnchor& anchor, DrawingGroup& group) {
+// A new shape for one object: its container opened with the shape record, properties, anchor
+// and client data, its shape and object ids taken from the book and the sheet.
+SheetDrawing::Shape SheetDrawing::startShape(DrawingGroup& group, uint16_t shapeType, uint16_t objType,
+                                             const std::vector<art::Property>& properties,
+                                             const ClientAnchor& anchor) {
     begin(group);
-    const uint16_t objId = nextObjId();
     Shape shape;
-    const uint32_t spid = group.newShapeId(drawingId_, lastShapeId_);
+    shape.objId = nextObjId();
+    shape.maxShapeId = group.newShapeId(drawingId_, lastShapeId_);
+    shape.shapeCount = 1;
+    shape.hasObj = true;
+    shape.objType = objType;
+    shape.anchor = anchor;
     std::vector<uint8_t>& a = shape.art;
     art::appendHeader(a, 0xF, 0, art::Type::SpContainer, 0);
-    appendShapeRecord(a, kShapePictureFrame, spid, kShapeHasAnchorAndType);
-    const auto properties = art::propertyTable({{0x4000 | kPropertyPicture, static_cast<uint32_t>(pictureId + 1)},
-                                                {0x01BF, 0x00010000},
-                                                {0x03BF, 0x00080000}});
-    a.insert(a.end(), properties.begin(), properties.end());
+    appendShapeRecord(a, shapeType, shape.maxShapeId, kShapeHasAnchorAndType);
+    const auto table = art::propertyTable(properties);
+    a.insert(a.end(), table.begin(), table.end());
     appendAnchor(a, anchor);
     art::appendHeader(a, 0, 0, art::Type::ClientData, 0);
-    art::patchLength(a, 0, static_cast<uint32_t>(a.size() - art::kHeaderSize));
+    return shape;
+}
 
-    std::vector<uint8_t> obj = objectHeader(kObjPicture, objId, 0x6011);
+// The shape, its container closed, joins the drawing.
+void SheetDrawing::addShape(Shape shape) {
+    art::patchLength(shape.art, 0, static_cast<uint32_t>(shape.art.size() - art::kHeaderSize));
+    ++shapeCount_;
+    lastShapeId_ = std::max(lastShapeId_, shape.maxShapeId);
+    shapes_.push_back(std::move(shape));
+}
+
+void SheetDrawing::addPicture(int pictureId, const ClientAnchor& anchor, DrawingGroup& group) {
+    Shape shape = startShape(group, kShapePictureFrame, kObjPicture,
+                             {{0x4000 | kPropertyPicture, static_cast<uint32_t>(pictureId + 1)},
+                              {0x01BF, 0x00010000},
+                              {0x03BF, 0x00080000}},
+                             anchor);
+    std::vector<uint8_t> obj = objectHeader(kObjPicture, shape.objId, 0x6011);
     for (uint16_t v : {0x0007, 0x0002, 0xFFFF,   // clipboard format: none in particular
                        0x0008, 0x0002, 0x0001,   // picture flags: shown as a picture
                        0x0000, 0x0000})          // end
         appendU16(obj, v);
-    shape.attached.push_back(Attached{a.size(), {KeptRecord{Biff::Obj, std::move(obj)}}});
-    shape.shapeCount = 1;
-    shape.maxShapeId = spid;
-    shape.hasObj = true;
-    shape.objType = kObjPicture;
-    shape.objId = objId;
+    shape.attached.push_back(Attached{shape.art.size(), {KeptRecord{Biff::Obj, std::move(obj)}}});
     shape.pictureIds = {pictureId};
-    shape.anchor = anchor;
-    shapes_.push_back(std::move(shape));
-    ++shapeCount_;
-    lastShapeId_ = std::max(lastShapeId_, spid);
+    addShape(std::move(shape));
     group.addReference(pictureId);
 }
 
@@ -487,44 +500,37 @@ bool SheetDrawing::findComment(int row, int col, CellNote& found) const {
 }
 
 void SheetDrawing::addComment(const CellNote& note, const ClientAnchor& anchor, DrawingGroup& group) {
-    begin(group);
-    const uint16_t objId = nextObjId();
-    Shape shape;
-    const uint32_t spid = group.newShapeId(drawingId_, lastShapeId_);
-    std::vector<uint8_t>& a = shape.art;
-    art::appendHeader(a, 0xF, 0, art::Type::SpContainer, 0);
-    appendShapeRecord(a, kShapeTextBox, spid, kShapeHasAnchorAndType);
+    const std::u16string units = toUtf16(note.text);
+    if (units.size() > 32767) throw qrerror("comment is too long");
     // A text box filled with the tooltip colour, with a shadow, hidden until the cell is pointed at.
-    const auto properties = art::propertyTable({{0x0080, 0},
-                                                {0x008B, 0x00000002},
-                                                {0x00BF, 0x00080008},
-                                                {0x0158, 0x00000000},
-                                                {0x0181, 0x08000050},
-                                                {0x0183, 0x08000050},
-                                                {0x01BF, 0x00100010},
-                                                {0x0201, 0x00000000},
-                                                {0x023F, 0x00030003},
-                                                {0x03BF, 0x00020002}});
-    a.insert(a.end(), properties.begin(), properties.end());
-    appendAnchor(a, anchor);
-    art::appendHeader(a, 0, 0, art::Type::ClientData, 0);
+    Shape shape = startShape(group, kShapeTextBox, kObjComment,
+                             {{0x0080, 0},
+                              {0x008B, 0x00000002},
+                              {0x00BF, 0x00080008},
+                              {0x0158, 0x00000000},
+                              {0x0181, 0x08000050},
+                              {0x0183, 0x08000050},
+                              {0x01BF, 0x00100010},
+                              {0x0201, 0x00000000},
+                              {0x023F, 0x00030003},
+                              {0x03BF, 0x00020002}},
+                             anchor);
+    const uint16_t objId = shape.objId;
+    std::vector<uint8_t>& a = shape.art;
     const size_t objAt = a.size();
     art::appendHeader(a, 0, 0, art::Type::ClientTextbox, 0);
-    art::patchLength(a, 0, static_cast<uint32_t>(a.size() - art::kHeaderSize));
 
     std::vector<uint8_t> obj = objectHeader(kObjComment, objId, 0x4011);
     appendU16(obj, 0x000D);  // note data: an id of its own, not shared
     appendU16(obj, 0x0016);
     uint8_t seed[8];
     storeU32(seed, drawingId_);
-    storeU32(seed + 4, spid);
+    storeU32(seed + 4, shape.maxShapeId);
     const auto guid = md4(seed, sizeof seed);
     obj.insert(obj.end(), guid.begin(), guid.end());
     obj.insert(obj.end(), 6, 0);
     obj.insert(obj.end(), 4, 0);  // end
 
-    const std::u16string units = toUtf16(note.text);
-    if (units.size() > 32767) throw qrerror("comment is too long");
     std::vector<uint8_t> txo;
     appendU16(txo, 0x0212);  // left, top, locked text
     txo.insert(txo.end(), 8, 0);
@@ -536,12 +542,6 @@ void SheetDrawing::addComment(const CellNote& note, const ClientAnchor& anchor, 
 
     shape.attached.push_back(Attached{objAt, {KeptRecord{Biff::Obj, std::move(obj)}}});
     shape.attached.push_back(Attached{a.size(), std::move(text)});
-    shape.shapeCount = 1;
-    shape.maxShapeId = spid;
-    shape.hasObj = true;
-    shape.objType = kObjComment;
-    shape.objId = objId;
-    shape.anchor = anchor;
     shape.text = note.text;
 
     Note cellNote;
@@ -562,10 +562,8 @@ void SheetDrawing::addComment(const CellNote& note, const ClientAnchor& anchor, 
     for (char16_t c : author) appendU16(r, static_cast<uint16_t>(c));
     r.push_back(0);
 
-    shapes_.push_back(std::move(shape));
+    addShape(std::move(shape));
     notes_.push_back(std::move(cellNote));
-    ++shapeCount_;
-    lastShapeId_ = std::max(lastShapeId_, spid);
 }
 
 bool SheetDrawing::removeComment(int row, int col) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "xls/drawing/officeart.h"
 #include "xls/kept_record.h"
 
 namespace quire::xls {
@@ -79,6 +80,9 @@ private:
     void readShape(Shape& shape) const;
     static Note readNote(const std::vector<uint8_t>& record);
     void begin(DrawingGroup& group);
+    Shape startShape(DrawingGroup& group, uint16_t shapeType, uint16_t objType,
+                     const std::vector<art::Property>& properties, const ClientAnchor& anchor);
+    void addShape(Shape shape);
     uint16_t nextObjId() const;
     const Shape* commentShape(uint16_t objId) const;
 
