@@ -810,17 +810,6 @@ void XMLSheetImplT<TCHAR, Tag>::setPicture2(int row, int col, int pictureId, int
 }
 
 template <class TCHAR, class Tag>
-int XMLSheetImplT<TCHAR, Tag>::tableSize() {
-    return unsupported<int>(0);
-}
-
-template <class TCHAR, class Tag>
-const TCHAR* XMLSheetImplT<TCHAR, Tag>::table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
-                                              int* headerRowCount, int* totalsRowCount) {
-    return unsupported<const TCHAR*>(nullptr);
-}
-
-template <class TCHAR, class Tag>
 IAutoFilterT<TCHAR>* XMLSheetImplT<TCHAR, Tag>::autoFilter() {
     return unsupported<IAutoFilterT<TCHAR>*>(nullptr);
 }
