@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The main job: install, build, then run the example programs: the one written against the C
-# header, and the one that uses the host plugin through the stand-in host of its tests.
+# header, and the one that uses the host plugin through the stand-in host of its tests; then the
+# quire command describes the example workbooks and prints their first rows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 # The plugin example is built with the tests; the test options are given in full because this
 # build folder is the one tools/test.sh uses too.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIRE_TESTS=ON -DQUIRE_TEST_DIRS= >/dev/null
-targets=(quire_example)
+targets=(quire_example quire_cli)
 # The stand-in host calls plugin functions the x86-64 way; elsewhere there is no plugin example.
 if ninja -C build -t query plugin_example >/dev/null 2>&1; then
   targets+=(plugin_example)
@@ -18,3 +19,7 @@ mkdir -p out
 if [[ " ${targets[*]} " == *" plugin_example "* ]]; then
   (cd out && ../build/tests/plugin_host/plugin_example)
 fi
+for book in out/example.xls out/example.xlsx; do
+  build/cli/quire info "$book"
+  build/cli/quire cat --range A1:C3 "$book"
+done
