@@ -32,9 +32,10 @@ const std::vector<CommandHelp>& commandHelp() {
           {"--range A1:D10", "only these cells (default: from A1 to the last used row and column)"},
           {"--format csv|tsv|json", "the output format (default: csv)"},
           {"--formulas", "print formula cells as their formula text after \"=\" instead of their value"}}},
-        {"check", "check FILE", "load a workbook, read every cell and save it to memory",
-         "Loads the file, reads every cell of every sheet and saves the book to memory. Exits with 0 when all "
-         "of that works, or with 1 and the library's message: for scripts that sort good files from bad.",
+        {"check", "check FILE...", "load workbooks, read every cell and save them to memory",
+         "Loads each file, reads every cell of every sheet and saves the book to memory, printing \"FILE: ok\" "
+         "(unless --quiet) or the file's name and the library's message on stderr. Exits with 0 when all of "
+         "that works for every file, or with 1: for scripts that sort good files from bad.",
          {}},
     };
     return commands;

@@ -17,6 +17,9 @@ FileKind sniffFileKind(const std::string& path) {
     static const unsigned char compound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     if (got == 8 && std::memcmp(head, compound, 8) == 0) return FileKind::Binary;
     if (got >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4) return FileKind::OpenXml;
+    // A bare workbook stream of the older binary versions: it starts with a BOF record.
+    if (got >= 2 && head[0] == 0x09 && (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04 || head[1] == 0x08))
+        return FileKind::Binary;
     return FileKind::Unknown;
 }
 
