@@ -13,10 +13,19 @@ std::string shortestNumber(double value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     if (value == 0) return "0";  // also for -0, which no spreadsheet shows
     char buffer[40];
-    for (int precision = 1; precision <= 17; ++precision) {
+    int precision = 1;
+    for (; precision < 17; ++precision) {
         std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
         if (std::strtod(buffer, nullptr) == value) break;
     }
+    // %g turns to an exponent once the integer digits outnumber the precision ("1e+01" for 10):
+    // whole digits are written out up to the size spreadsheets show them in full.
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1 && magnitude < 1e15) {
+        const int integerDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+        if (integerDigits > precision) precision = integerDigits;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
     return buffer;
 }
 

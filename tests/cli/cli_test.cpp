@@ -80,6 +80,25 @@ TEST_F(CommandTest, CatPrintsEachFormatFromA1) {
     }
 }
 
+TEST_F(CommandTest, NumbersPrintInTheShortestFormThatReadsBack) {
+    const struct {
+        double value;
+        const char* text;
+    } numbers[] = {{10, "10"}, {-250, "-250"}, {1234.5, "1234.5"}, {0.1, "0.1"}, {1.0 / 3, "0.3333333333333333"},
+                   {123456789012345, "123456789012345"}, {1e15, "1e+15"}, {0.00001, "1e-05"}, {-0.0, "0"},
+                   {99999999999999.9, "99999999999999.9"}};
+    Released<IBook> book(createXmlBook());
+    ISheet* sheet = book->addSheet(L"Numbers", nullptr);
+    std::string expected;
+    for (int i = 0; i < static_cast<int>(sizeof numbers / sizeof numbers[0]); ++i) {
+        sheet->writeNum(i, 0, numbers[i].value, nullptr);
+        expected += std::string(numbers[i].text) + "\n";
+    }
+    const std::string path = dir_ + "/numbers.xlsx";
+    ASSERT_TRUE(book->save(std::wstring(path.begin(), path.end()).c_str(), false)) << book->errorMessage();
+    EXPECT_EQ(quire("cat --format tsv " + shellQuote(path)).out, expected);
+}
+
 TEST_F(CommandTest, InfoDescribesTheBook) {
     CommandRun xls = quire("info " + file(true));
     EXPECT_EQ(xls.status, 0) << xls.out;
