@@ -31,7 +31,9 @@ std::string shortestNumber(double value) {
 
 std::string isoDate(BookHandle book, double value) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    if (!qrBookDateUnpackW(book, value, &year, &month, &day, &hour, &minute, &second, &msec))
+    // Spreadsheets show no date before their first day: such values stay numbers.
+    if (value < 0 || !qrBookDateUnpackW(book, value, &year, &month, &day, &hour, &minute, &second, &msec) ||
+        (value >= 1 && year == 0))
         return shortestNumber(value);
     char date[32] = "", time[32] = "";
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
