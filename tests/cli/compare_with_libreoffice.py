@@ -163,9 +163,14 @@ def quire_rows(quire, path, *options):
 
 
 def main(quire, workdir, files):
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(workdir, "profile"), "--headless",
-                    "--convert-to", FILTER, "--outdir", workdir] + files,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=3000)
+    # In batches: one file that brings LibreOffice down costs only its batch.
+    for start in range(0, len(files), 40):
+        try:
+            subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(workdir, "profile"),
+                            "--headless", "--convert-to", FILTER, "--outdir", workdir] + files[start:start + 40],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        except subprocess.TimeoutExpired:
+            pass
     differing = 0
     for path in files:
         exported = os.path.join(workdir, os.path.splitext(os.path.basename(path))[0] + ".csv")
