@@ -897,16 +897,17 @@ QUIRE_API void qrSheetAddrToRowColW(SheetHandle sheet, const wchar_t* addr, int*
 /* The A1 reference of cell (row, col). Only a positive rowRelative / colRelative means relative;
    0 and negative give `$`. Null on failure. */
 QUIRE_API const wchar_t* qrSheetRowColToAddrW(SheetHandle sheet, int row, int col, int rowRelative, int colRelative);
-/* Colours the sheet's tab with an RGB colour (binary books take the nearest palette entry they can). */
+/* Colours the sheet's tab with an RGB colour (binary books take a palette entry as qrBookColorPackW does). */
 QUIRE_API void qrSheetSetTabRgbColorW(SheetHandle sheet, int red, int green, int blue);
-/* Colours the sheet's tab with a Color (palette index, or packed RGB in RGB mode). */
+/* Colours the sheet's tab with a Color (Open XML books: packed RGB in RGB mode; ColorNone: no tab colour). */
 QUIRE_API void qrSheetSetTabColorW(SheetHandle sheet, int color);
 /* Stops the error checks of the IgnoredError bit mask iError in the rectangle (note the argument
    order: rowFirst, colFirst, rowLast, colLast); 0 on failure, also when the same entry exists. */
 QUIRE_API int qrSheetAddIgnoredErrorW(SheetHandle sheet, int rowFirst, int colFirst, int rowLast, int colLast,
                                       int iError);
 /* Adds a data validation rule (DataValidationType, DataValidationOperator, bounds as formula text)
-   over the rectangle. The four option flags count as true only when positive. Open XML books only. */
+   over the rectangle. The four option flags count as true only when positive. Open XML books only: binary
+   books add nothing and leave a message. */
 QUIRE_API void qrSheetAddDataValidationExW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast, int colFirst,
                                            int colLast, const wchar_t* value1, const wchar_t* value2, int allowBlank,
                                            int hideDropDown, int showInputMessage, int showErrorMessage,
@@ -926,7 +927,7 @@ QUIRE_API void qrSheetAddDataValidationDoubleExW(SheetHandle sheet, int type, in
 /* As qrSheetAddDataValidationW with the two bounds as numbers. */
 QUIRE_API void qrSheetAddDataValidationDoubleW(SheetHandle sheet, int type, int op, int rowFirst, int rowLast,
                                                int colFirst, int colLast, double value1, double value2);
-/* Removes every data validation rule of the sheet (Open XML books only). */
+/* Removes every data validation rule of the sheet (Open XML books only, as qrSheetAddDataValidationExW). */
 QUIRE_API void qrSheetRemoveDataValidationsW(SheetHandle sheet);
 
 /* ---- Format ---- */
@@ -952,7 +953,7 @@ QUIRE_API void qrFormatSetWrapW(FormatHandle format, int wrap);
 QUIRE_API int qrFormatRotationW(FormatHandle format);
 /* Sets the text rotation; 0 and no change for values other than 0-180 and 255. */
 QUIRE_API int qrFormatSetRotationW(FormatHandle format, int rotation);
-/* Indent level: get and set (binary books keep 0-15, Open XML books 0-250). */
+/* Indent level: get and set (binary books keep the low 4 bits, 0-15; Open XML books ignore values outside 0-250). */
 QUIRE_API int qrFormatIndentW(FormatHandle format);
 QUIRE_API void qrFormatSetIndentW(FormatHandle format, int indent);
 /* Whether text shrinks to fit the cell: get and set. */
@@ -1016,7 +1017,7 @@ QUIRE_API void qrFontSetItalicW(FontHandle font, int italic);
 /* Strike-out: get and set. */
 QUIRE_API int qrFontStrikeOutW(FontHandle font);
 QUIRE_API void qrFontSetStrikeOutW(FontHandle font, int strikeOut);
-/* Colour (ColorAuto in a new font): get and set. */
+/* Colour, a Color (packed RGB in RGB mode, Open XML books): get and set. */
 QUIRE_API int qrFontColorW(FontHandle font);
 QUIRE_API void qrFontSetColorW(FontHandle font, int color);
 /* Bold: get and set (a binary font is bold from weight 700). */
@@ -1028,7 +1029,7 @@ QUIRE_API void qrFontSetScriptW(FontHandle font, int script);
 /* Underline, an Underline value: get and set. */
 QUIRE_API int qrFontUnderlineW(FontHandle font);
 QUIRE_API void qrFontSetUnderlineW(FontHandle font, int underline);
-/* The typeface name, valid until the font's name changes. */
+/* The typeface name; it belongs to the font and stays valid until the font's next name call. */
 QUIRE_API const wchar_t* qrFontNameW(FontHandle font);
 /* Sets the typeface name; 0 on failure. */
 QUIRE_API int qrFontSetNameW(FontHandle font, const wchar_t* name);
@@ -1074,7 +1075,7 @@ QUIRE_API int qrFilterColumnGetTop10W(FilterColumnHandle filterColumn, double* v
 /* Replaces the column's filter by a top-ten filter; value must lie in 1..500, else nothing changes. */
 QUIRE_API void qrFilterColumnSetTop10W(FilterColumnHandle filterColumn, double value, int top, int percent);
 /* The column's custom filter: one or two Operator conditions, the second joined by and (non-zero)
-   or or; 0 when the column has none. The value strings belong to the book. */
+   or or; 0 when the column has none. Null out-parameters are skipped. */
 QUIRE_API int qrFilterColumnGetCustomFilterW(FilterColumnHandle filterColumn, int* op1, const wchar_t** value1,
                                              int* op2, const wchar_t** value2, int* andOp);
 /* Replaces the column's filter by a custom filter: op1 value1, and, when value2 is not null,
