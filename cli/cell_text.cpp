@@ -40,7 +40,8 @@ std::string isoDate(BookHandle book, double value) {
     if (msec) std::snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", hour, minute, second, msec);
     else std::snprintf(time, sizeof time, "%02d:%02d:%02d", hour, minute, second);
     const bool hasTime = hour || minute || second || msec;
-    if (value >= 0 && value < 1) return time;  // a time of day without a date
+    // A time of day without a date; in the 1904 date system the first day is a real date.
+    if (value >= 0 && value < 1 && !qrBookIsDate1904W(book)) return time;
     return hasTime ? std::string(date) + "T" + time : std::string(date);
 }
 

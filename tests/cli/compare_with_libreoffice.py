@@ -24,6 +24,7 @@ Normalisation, that is, what is not a difference:
 - formula results: LibreOffice computes formulas again when it loads a file ("Err:504" where the
   file recorded #VALUE!, an empty text where the file recorded 0), quire prints the result the file
   recorded: a formula cell that differs is counted apart, as recalculated, and is not a difference;
+- line breaks: LibreOffice writes a text's CR LF as LF;
 - the extent: rows and fields that are empty at the end of a row or of the sheet (LibreOffice ends
   its range at the last cell with content, quire at the last cell the file records, formatted
   blanks included; an empty sheet is one empty line for LibreOffice and nothing for quire).
@@ -98,6 +99,8 @@ def us_date_of(match):
 
 
 def same_date(ours, theirs):
+    if ISO_DATE.match(ours) and theirs.replace(" ", "T") == ours:
+        return True  # a date format that is ISO 8601 with a space
     iso = ISO_DATE.match(ours)
     us = US_DATE.match(theirs)
     number = as_number(ours)
@@ -146,7 +149,9 @@ def first_difference(ours, theirs, formulas):
         for c in range(max(len(a), len(b))):
             x = a[c] if c < len(a) else ""
             y = b[c] if c < len(b) else ""
-            if x == y or same_number(x, y) or same_date(x, y) or same_percent(x, y) or same_boolean(x, y):
+            if x == y or x.replace("\r\n", "\n") == y:
+                continue
+            if same_number(x, y) or same_date(x, y) or same_percent(x, y) or same_boolean(x, y):
                 continue
             if c < len(f) and f[c].startswith("="):
                 recalculated += 1
