@@ -10,9 +10,12 @@ namespace {
 
 // Passes cells while `left` is not less than the cell's size; the cell reached and what is left.
 void walk(int& index, std::int64_t& left, int last, const PixelsOf& size) {
+    const int start = index;
     for (;;) {
         const int cell = std::max(size(index), 0);
         if (left < cell || index >= last) return;
+        // A picture in a hidden cell stays in it, as the application keeps it there.
+        if (cell == 0 && index == start) return;
         // Cells of no size (hidden ones among them) are passed; the sheet's last cell ends the walk.
         left -= cell;
         ++index;

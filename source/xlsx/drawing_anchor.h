@@ -27,7 +27,8 @@ using PixelsOf = std::function<int(int)>;
 // The anchor of a picture of `width` by `height` pixels whose top-left corner lies `offsetX`,
 // `offsetY` pixels into cell (row, col). The bottom-right corner is found by passing columns
 // while what is left of offset and width is not less than the column's width, and rows alike;
-// the walk stops at the sheet's last column and row.
+// the walk stops at the sheet's last column and row. The sizes are the shown ones: hidden cells
+// measure 0 and are passed, except the cell the picture begins in, which it does not leave.
 AnchorCells placeAnchor(int row, int col, int offsetX, int offsetY, int width, int height, const PixelsOf& colWidth,
                         const PixelsOf& rowHeight);
 

@@ -133,11 +133,12 @@ void XMLSheetImplT<TCHAR, Tag>::setPicture2(int row, int col, int pictureId, int
         if (width == -1) width = picture.width;
         if (height == -1) height = picture.height;
         if (width < 0 || height < 0) throw qrerror("width and height can't be negative");
-        const PixelsOf colPixels = [this](int c) { return colWidthPx(c); };
-        const PixelsOf rowPixels = [this](int r) { return rowHeightPx(r); };
+        // Hidden columns and rows take no room on the sheet as shown.
+        const PixelsOf colPixels = [this](int c) { return colHidden(c) ? 0 : colWidthPx(c); };
+        const PixelsOf rowPixels = [this](int r) { return rowHidden(r) ? 0 : rowHeightPx(r); };
         offset_x = std::max(offset_x, 0);
         offset_y = std::max(offset_y, 0);
-        const int cellWidth = colPixels(col), cellHeight = rowPixels(row);
+        const int cellWidth = colWidthPx(col), cellHeight = rowHeightPx(row);
         const bool cutX = offset_x > cellWidth, cutY = offset_y > cellHeight;
         if (cutX) offset_x = cellWidth;
         if (cutY) offset_y = cellHeight;
@@ -194,8 +195,8 @@ int XMLSheetImplT<TCHAR, Tag>::getPicture(int index, int* rowTop, int* colLeft, 
         if (index < 0 || static_cast<std::size_t>(index) >= placed.size())
             throw qrerror("picture index is out of range");
         const drawing_parts::PlacedPicture& found = placed[static_cast<std::size_t>(index)];
-        const PixelsOf colPixels = [this](int c) { return colWidthPx(c); };
-        const PixelsOf rowPixels = [this](int r) { return rowHeightPx(r); };
+        const PixelsOf colPixels = [this](int c) { return colHidden(c) ? 0 : colWidthPx(c); };
+        const PixelsOf rowPixels = [this](int r) { return rowHidden(r) ? 0 : rowHeightPx(r); };
         const AnchorCells& at = found.cells;
         auto pixels = [](std::int64_t value) {
             return static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(value, INT32_MAX), INT32_MIN));

@@ -39,6 +39,8 @@ const char* const kApplicationFiles[] = {
     "object_position20.xlsx",
 };
 
+const char* const kNotWholePixels = "the picture's size is not a whole number of pixels";
+
 int positionOf(const std::string& editAs) { return editAs == "oneCell" ? 1 : editAs == "absolute" ? 2 : 0; }
 
 // Builds the sheet the recipe describes; "" when it could, else why not.
@@ -61,10 +63,23 @@ std::string buildFromRecipe(IBook& book, const std::string& recipe) {
             double height = 0;
             words >> row >> height;
             if (!sheet->setRow(row - 1, height, nullptr, false)) return book.errorMessage();
+        } else if (kind == "hiddenrow") {
+            int row = 0;
+            words >> row;
+            if (!sheet->setRowHidden(row - 1, true)) return book.errorMessage();
+        } else if (kind == "hiddencol") {
+            int first = 0, last = 0;
+            words >> first >> last;
+            for (int col = first - 1; col < last; ++col)
+                if (!sheet->setColHidden(col, true)) return book.errorMessage();
         } else if (kind == "picture") {
             std::string file, editAs;
             long long row = 0, col = 0, colOff = 0, rowOff = 0, cx = 0, cy = 0;
             words >> file >> row >> col >> colOff >> rowOff >> cx >> cy >> editAs;
+            // The interface places pictures in whole pixels; the application sizes some by their
+            // resolution, in parts of a pixel.
+            if (cx % 9525 != 0 || cy % 9525 != 0 || colOff % 9525 != 0 || rowOff % 9525 != 0)
+                return kNotWholePixels;
             const int id = book.addPicture(std::wstring(file.begin(), file.end()).c_str());
             if (id < 0) return std::string("addPicture: ") + book.errorMessage();
             sheet->setPicture2(static_cast<int>(row), static_cast<int>(col), id, static_cast<int>(cx / 9525),
@@ -83,7 +98,7 @@ TEST(ApplicationFiles, PicturesPlacedThroughTheInterfaceMatchTheApplicationsDraw
     GTEST_SKIP() << "checked in the plain build; the sanitizers watch our own code";
 #endif
     if (applicationFile("image03.xlsx").empty()) GTEST_SKIP() << "the shared corpus or python3-lxml is missing";
-    int compared = 0;
+    int compared = 0, notWhole = 0;
     for (const char* name : kApplicationFiles) {
         SCOPED_TRACE(name);
         const std::string theirs = applicationFile(name);
@@ -98,6 +113,10 @@ TEST(ApplicationFiles, PicturesPlacedThroughTheInterfaceMatchTheApplicationsDraw
             << recipe;
         BookPtr book(createXmlBook());
         const std::string problem = buildFromRecipe(*book, recipe);
+        if (problem == kNotWholePixels) {
+            ++notWhole;
+            continue;
+        }
         ASSERT_EQ(problem, "") << recipe;
         const std::string ours = savedForComparison(*book);
         ASSERT_FALSE(ours.empty()) << book->errorMessage();
@@ -110,7 +129,8 @@ TEST(ApplicationFiles, PicturesPlacedThroughTheInterfaceMatchTheApplicationsDraw
     }
     EXPECT_GE(compared, 14);
     RecordProperty("compared", compared);
-    std::cout << "[ drawings equal to the application's: " << compared << " files ]\n";
+    std::cout << "[ drawings equal to the application's: " << compared << " files; sized in parts of a pixel, not "
+              << "comparable: " << notWhole << " ]\n";
 }
 
 }  // namespace

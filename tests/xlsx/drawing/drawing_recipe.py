@@ -5,6 +5,8 @@ far as its pictures need: one line each.
 
     col MIN MAX WIDTH          a col element with a width (one-based, inclusive)
     row R HEIGHT               a row with its own height (one-based)
+    hiddenrow R                a hidden row (one-based)
+    hiddencol MIN MAX          hidden columns (one-based, inclusive)
     default HEIGHT             the sheet's default row height
     picture FILE ROW COL COLOFF ROWOFF CX CY EDITAS
                                a two-cell anchored picture: its media written to FILE in
@@ -39,8 +41,12 @@ def main(path, media_dir):
             print("default %s" % element.get("defaultRowHeight", "15"))
         elif name == "col" and element.get("width") is not None:
             print("col %s %s %s" % (element.get("min"), element.get("max"), element.get("width")))
-        elif name == "row" and element.get("ht") is not None and element.get("customHeight") in ("1", "true"):
+        if name == "col" and element.get("hidden") in ("1", "true"):
+            print("hiddencol %s %s" % (element.get("min"), element.get("max")))
+        if name == "row" and element.get("ht") is not None and element.get("customHeight") in ("1", "true"):
             print("row %s %s" % (element.get("r"), element.get("ht")))
+        if name == "row" and element.get("hidden") in ("1", "true"):
+            print("hiddenrow %s" % element.get("r"))
     element, part = drawing_part(package, sheet_part, sheet)
     if element is None:
         return 0
@@ -62,7 +68,8 @@ def main(path, media_dir):
             out.write(package.zip.read(package.names[target.lower()]))
         start = child(anchor, "from")
         values = {local(c.tag): c.text for c in start}
-        ext = [e for e in pic.iter() if isinstance(e.tag, str) and local(e.tag) == "ext"][0]
+        xfrm = [e for e in pic.iter() if isinstance(e.tag, str) and local(e.tag) == "xfrm"][0]
+        ext = child(xfrm, "ext")
         print("picture %s %s %s %s %s %s %s %s" % (media, values["row"], values["col"], values["colOff"],
                                                   values["rowOff"], ext.get("cx"), ext.get("cy"),
                                                   anchor.get("editAs", "twoCell")))
