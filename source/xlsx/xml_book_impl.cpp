@@ -12,7 +12,6 @@
 #include "api/dates.h"
 #include "api/enums.h"
 #include "api/palette.h"
-#include "api/picture_type.h"
 #include "common/sheet_names.h"
 #include "common/text_codec.h"
 #include "xlsx/defined_name_text.h"
@@ -117,7 +116,9 @@ void XMLBookImplT<TCHAR, Tag>::removePart(const std::string& name) {
     if (part == workbookRels_) workbookRels_ = nullptr;
     if (part == sharedStrings_) sharedStrings_ = nullptr;
     if (part == styles_) styles_ = nullptr;
-    pictures_.erase(std::remove(pictures_.begin(), pictures_.end(), name), pictures_.end());
+    pictures_.erase(std::remove_if(pictures_.begin(), pictures_.end(),
+                                   [&](const BookPicture& p) { return p.mediaPart == name; }),
+                    pictures_.end());
     parts_.erase(found);
     delete part;
 }
@@ -271,6 +272,7 @@ ISheetT<TCHAR>* XMLBookImplT<TCHAR, Tag>::insertSheet(int index, const TCHAR* na
         element.set_id(fromUtf8(id));
         sheet->bind(this);
         if (auto* openXml = dynamic_cast<Sheet*>(initSheet)) sheet->copyHyperlinkTargets(*openXml);
+        if (auto* openXml = dynamic_cast<Sheet*>(initSheet)) sheet->copyDrawing(*openXml);
 
         // Later sheets move up by one: the active tab and the scopes of names follow them.
         // Without a book view the first sheet is the active one, and it moves too.
@@ -715,9 +717,9 @@ void XMLBookImplT<TCHAR, Tag>::loadPackage(zip::ZipReader& archive, const LoadRe
             std::string bytes = sniffed.empty() ? archive.extract(i) : std::move(sniffed);
             if (type == package::kChartsheetType) part = std::make_unique<XMLChartSheet>(std::move(bytes));
             else part = std::make_unique<BinaryFile>(std::move(bytes));
-            if (type.compare(0, 5, "image") == 0) pictures_.push_back(name);
         }
         insertPart(name, std::move(part));
+        if (type.compare(0, 5, "image") == 0) registerLoadedPicture(name);
     }
 
     if (workbookRels_) {
@@ -835,98 +837,6 @@ bool XMLBookImplT<TCHAR, Tag>::saveRaw(const char** data, unsigned* size) {
         if (size) *size = static_cast<unsigned>(savedBuffer_.size());
         return true;
     });
-}
-
-// ---- Pictures ----
-
-template <class TCHAR, class Tag>
-int XMLBookImplT<TCHAR, Tag>::pictureSize() {
-    message_.ok();
-    return static_cast<int>(pictures_.size());
-}
-
-template <class TCHAR, class Tag>
-int XMLBookImplT<TCHAR, Tag>::getPicture(int index, const char** data, unsigned* size) {
-    return message_.guard<int>(PictureTypeError, [&]() -> int {
-        if (index < 0 || index >= static_cast<int>(pictures_.size())) throw qrerror("index is out of range");
-        auto* part = dynamic_cast<BinaryFile*>(findPart(pictures_[static_cast<std::size_t>(index)]));
-        if (!part) throw qrerror("index is out of range");
-        if (data) *data = part->bytes().data();
-        if (size) *size = static_cast<unsigned>(part->bytes().size());
-        return detectPictureType(reinterpret_cast<const unsigned char*>(part->bytes().data()), part->bytes().size());
-    });
-}
-
-template <class TCHAR, class Tag>
-int XMLBookImplT<TCHAR, Tag>::addPicture(const TCHAR* fileName) {
-    return message_.guard<int>(-1, [&]() -> int {
-        if (!fileName) throw qrerror("file name can't be 0");
-        std::FILE* in = std::fopen(narrowFileName(fileName).c_str(), "rb");
-        if (!in) throw qrerror("can't open file");
-        std::string bytes;
-        char chunk[65536];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
-        std::fclose(in);
-        if (bytes.empty()) throw qrerror("file is empty");
-        return addPicture2(bytes.data(), static_cast<unsigned>(bytes.size()));
-    });
-}
-
-template <class TCHAR, class Tag>
-int XMLBookImplT<TCHAR, Tag>::addPicture2(const char* data, unsigned size) {
-    return message_.guard<int>(-1, [&]() -> int {
-        if (!data || size == 0) throw qrerror("picture is empty");
-        const int type = detectPictureType(reinterpret_cast<const unsigned char*>(data), size);
-        const char* extension = nullptr;
-        const char* contentType = nullptr;
-        switch (type) {
-            case PictureTypePNG:
-                extension = "png";
-                contentType = "image/png";
-                break;
-            case PictureTypeJPEG:
-                extension = "jpeg";
-                contentType = "image/jpeg";
-                break;
-            case PictureTypeGIF:
-                extension = "gif";
-                contentType = "image/gif";
-                break;
-            case PictureTypeWMF:
-                extension = "wmf";
-                contentType = "image/x-wmf";
-                break;
-            case PictureTypeDIB:
-                extension = "bmp";
-                contentType = "image/bmp";
-                break;
-            case PictureTypeEMF:
-                extension = "emf";
-                contentType = "image/x-emf";
-                break;
-            case PictureTypeTIFF:
-                extension = "tiff";
-                contentType = "image/tiff";
-                break;
-            default: throw qrerror("unknown picture format");
-        }
-        if (!contentTypes_) throw qrerror("workbook content types are not found");
-        std::string name;
-        for (int n = 1;; ++n) {
-            name = "/xl/media/image" + std::to_string(n) + "." + extension;
-            if (!findPart(name)) break;
-        }
-        if (!contentTypes_->hasDefault(extension)) contentTypes_->addDefault(extension, contentType);
-        insertPart(name, std::make_unique<BinaryFile>(std::string(data, size)));
-        pictures_.push_back(name);
-        return static_cast<int>(pictures_.size()) - 1;
-    });
-}
-
-template <class TCHAR, class Tag>
-int XMLBookImplT<TCHAR, Tag>::addPictureAsLink(const TCHAR*, bool) {
-    return unsupported<int>(-1);
 }
 
 // ---- Formats and fonts: the styles engine answers these ----

@@ -7,6 +7,7 @@
 #include "api/IBookT.h"
 #include "api/book_message.h"
 #include "api/locale_settings.h"
+#include "xlsx/book_pictures.h"
 #include "xlsx/content_types.h"
 #include "xlsx/flavour.h"
 #include "xlsx/parts.h"
@@ -118,10 +119,19 @@ public:
     bool sheetNameIsFree(const std::wstring& name, int exceptIndex) const;
     int visibleSheetCount() const;
     const std::string& workbookPartName() const { return workbookName_; }
-    const std::vector<std::string>& pictureParts() const { return pictures_; }
     bool utf8Mode() const { return locale_.utf8Mode; }
     wchar_t listSeparator() const { return locale_.listSeparator; }
     bool usesR1C1() const { return refR1C1_; }
+    // ---- Book pictures (xml_book_pictures.cpp) ----
+    const std::vector<BookPicture>& pictures() const { return pictures_; }
+    // The picture whose media part or link target this is; -1 when none.
+    int pictureOfMedia(const std::string& partName) const;
+    int pictureOfLink(const std::string& target) const;
+    // A media part of image bytes under the next free "/xl/media/image" N name, with the
+    // Default of its extension; returns its picture's index.
+    int addMediaPicture(const char* data, std::size_t size, const std::string& linkTarget);
+    // An image part found in a loaded package.
+    void registerLoadedPicture(const std::string& partName);
 
 private:
     struct LoadRequest {
@@ -155,7 +165,7 @@ private:
     Relationships* workbookRels_ = nullptr;
     SharedStrings<Tag>* sharedStrings_ = nullptr;
     Styles<Tag>* styles_ = nullptr;
-    std::vector<std::string> pictures_;
+    std::vector<BookPicture> pictures_;
     LocaleSettings locale_;
     bool rgbMode_ = false;
     bool refR1C1_ = false;

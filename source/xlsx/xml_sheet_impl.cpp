@@ -787,29 +787,6 @@ void XMLSheetImplT<TCHAR, Tag>::removeComment(int row, int col) {
 }
 
 template <class TCHAR, class Tag>
-int XMLSheetImplT<TCHAR, Tag>::pictureSize() {
-    return unsupported<int>(0);
-}
-
-template <class TCHAR, class Tag>
-int XMLSheetImplT<TCHAR, Tag>::getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
-                                          int* width, int* height, int* offset_x, int* offset_y, int reserved) {
-    return unsupported<int>(0);
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y,
-                                           int position) {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::setPicture2(int row, int col, int pictureId, int width, int height, int offset_x,
-                                            int offset_y, int position) {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
 IAutoFilterT<TCHAR>* XMLSheetImplT<TCHAR, Tag>::autoFilter() {
     return unsupported<IAutoFilterT<TCHAR>*>(nullptr);
 }

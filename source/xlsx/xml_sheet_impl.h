@@ -17,6 +17,8 @@ class ZipReader;
 template <class TCHAR, class Tag>
 class XMLBookImplT;
 class Relationships;
+template <class Tag>
+class Drawing;
 
 // A worksheet: at once the part holding the bound worksheet document and the sheet that
 // callers hold. Cell operations work on the document directly.
@@ -49,6 +51,9 @@ public:
     // The second step of a copy of an Open XML sheet of this flavour, once this sheet is in its
     // book: the copied hyperlinks get relationships of this sheet to the source's targets.
     void copyHyperlinkTargets(XMLSheetImplT& source);
+    // The second step of a copy of an Open XML sheet, once this sheet is in its book: the
+    // source's drawing becomes a new drawing part of this sheet, with its pictures and charts.
+    void copyDrawing(XMLSheetImplT& source);
 
     void bind(Book* book) { book_ = book; }
     Book* book() const { return book_; }
@@ -271,6 +276,13 @@ private:
     // The relationships part of this sheet; made when `create` and the sheet has none.
     Relationships* sheetRelationships(bool create);
     // ---- end of names, hyperlinks, protection, validation ----
+
+    // ---- drawing (xml_sheet_drawing.cpp) ----
+    // The part name of the sheet's drawing from its drawing element; empty without one.
+    std::string drawingPartName();
+    // The drawing part for new anchors: the sheet's own, or a new one linked from the sheet.
+    Drawing<Tag>& drawingForNewAnchor(std::string& partName);
+    // ---- end of drawing ----
 
     BookMessage& message();
     int indexInBook();

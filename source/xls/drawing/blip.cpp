@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "api/enums.h"
+#include "api/picture_header.h"
 #include "common/qrerror.h"
 #include "md4.h"
 #include "officeart.h"
@@ -51,11 +52,6 @@ const uint8_t* asBytes(const std::vector<char>& bytes) { return reinterpret_cast
 
 int16_t loadI16(const uint8_t* p) { return static_cast<int16_t>(loadU16(p)); }
 int32_t loadI32(const uint8_t* p) { return static_cast<int32_t>(loadU32(p)); }
-uint16_t loadU16BigEndian(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t loadU32BigEndian(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableSize = 22;
@@ -281,66 +277,11 @@ int decodeBlip(const uint8_t* record, size_t size, std::vector<char>& bytes) {
 }
 
 bool pictureSizeInPixels(int pictureType, const std::vector<char>& bytes, int& width, int& height) {
-    const uint8_t* d = asBytes(bytes);
-    const size_t n = bytes.size();
-    long w = 0, h = 0;
-    switch (pictureType) {
-        case PictureTypePNG:
-            if (n < 24) return false;
-            w = loadU32BigEndian(d + 16);
-            h = loadU32BigEndian(d + 20);
-            break;
-        case PictureTypeJPEG: {
-            // The frame header (SOFn) holds the size; markers before it are skipped by length.
-            size_t pos = 2;
-            while (pos + 9 <= n) {
-                if (d[pos] != 0xFF) return false;
-                const uint8_t marker = d[pos + 1];
-                if (marker == 0xFF) {
-                    ++pos;
-                    continue;
-                }
-                const size_t length = loadU16BigEndian(d + pos + 2);
-                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-                    h = loadU16BigEndian(d + pos + 5);
-                    w = loadU16BigEndian(d + pos + 7);
-                    break;
-                }
-                pos += 2 + length;
-            }
-            break;
-        }
-        case PictureTypeDIB: {
-            const size_t at = n > 2 && d[0] == 'B' && d[1] == 'M' ? kBitmapFileHeaderSize : 0;
-            if (n < at + 12) return false;
-            if (loadU32(d + at) == 12) {
-                w = loadU16(d + at + 4);
-                h = loadU16(d + at + 6);
-            } else if (n >= at + 12) {
-                w = loadI32(d + at + 4);
-                h = std::labs(loadI32(d + at + 8));
-            }
-            break;
-        }
-        case PictureTypeWMF:
-        case PictureTypeEMF: {
-            const MetafileBounds b = metafileBounds(pictureType, d, n);
-            w = std::lround(b.widthEmu / kEmuPerInch * 96);
-            h = std::lround(b.heightEmu / kEmuPerInch * 96);
-            break;
-        }
-        case PictureTypePICT:
-            if (n < kPictHeaderSize + 10) return false;
-            h = static_cast<int16_t>(loadU16BigEndian(d + kPictHeaderSize + 6)) -
-                static_cast<int16_t>(loadU16BigEndian(d + kPictHeaderSize + 2));
-            w = static_cast<int16_t>(loadU16BigEndian(d + kPictHeaderSize + 8)) -
-                static_cast<int16_t>(loadU16BigEndian(d + kPictHeaderSize + 4));
-            break;
-        default: return false;
-    }
-    if (w <= 0 || h <= 0 || w > 1000000 || h > 1000000) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+    const PictureHeader header = readPictureHeader(pictureType, asBytes(bytes), bytes.size());
+    if (header.damage) return false;
+    if (header.width <= 0 || header.height <= 0 || header.width > 1000000 || header.height > 1000000) return false;
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
     return true;
 }
 
