@@ -13,16 +13,33 @@ template <class Tag>
 int SharedStrings<Tag>::add(const std::wstring& text) {
     // The limit counts UTF-16 units, as in the binary engine, whatever the width of wchar_t.
     if (utf16Length(text) > kMaxStringLength) throw qrerror("string is too long");
-    std::wstring stored = encodeXstring(text);
+    const std::string stored = ooxml::write_utf8(encodeXstring(text));
     countReference();
+    if (const int found = findPlain(stored); found >= 0) return found;
     auto& table = this->document();
-    if (lastIndex_ >= 0 && !lastText_.empty() && stored == lastText_ && lastIndex_ < static_cast<int>(table.size_si()))
-        return lastIndex_;
-    table.append_plain_si(ooxml::write_utf8(stored));
+    table.append_plain_si(stored);
     table.set_uniqueCount(static_cast<std::uint32_t>(table.size_si()));
-    lastIndex_ = static_cast<int>(table.size_si()) - 1;
-    lastText_ = std::move(stored);
-    return lastIndex_;
+    return static_cast<int>(table.size_si()) - 1;
+}
+
+template <class Tag>
+int SharedStrings<Tag>::findPlain(std::string_view stored) {
+    const auto& table = this->document();
+    const std::hash<std::string_view> hash;
+    // Entries are only ever appended: what was indexed stays right, unless the table was read again.
+    if (indexedUpTo_ > table.size_si()) {
+        plainByHash_.clear();
+        indexedUpTo_ = 0;
+    }
+    for (; indexedUpTo_ < table.size_si(); ++indexedUpTo_)
+        if (!table.rich_si(indexedUpTo_))
+            plainByHash_.emplace(hash(table.plain_si(indexedUpTo_)), static_cast<int>(indexedUpTo_));
+    const auto [first, last] = plainByHash_.equal_range(hash(stored));
+    int found = -1;
+    for (auto it = first; it != last; ++it)
+        if (table.plain_si(static_cast<std::size_t>(it->second)) == stored && (found < 0 || it->second < found))
+            found = it->second;
+    return found;
 }
 
 template <class Tag>

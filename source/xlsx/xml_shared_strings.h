@@ -1,6 +1,9 @@
 #pragma once
 // The shared string table of a book: string cells hold an index into it.
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "xlsx/flavour.h"
 #include "xlsx/xfile.h"
@@ -11,7 +14,8 @@ template <class Tag>
 class SharedStrings : public XmlFile<typename XmlFlavour<Tag>::Sst> {
 public:
     SharedStrings() : XmlFile<typename XmlFlavour<Tag>::Sst>("sst") {}
-    // Index of the text; the same text as the previous call reuses its entry.
+    // Index of the text: each distinct plain text is stored once, whether the table was read
+    // or made here.
     int add(const std::wstring& text);
     // The text of an entry as the file holds it (escapes not decoded).
     std::wstring get(int index) const;
@@ -25,8 +29,12 @@ public:
     void countReference();
 
 private:
-    std::wstring lastText_;
-    int lastIndex_ = -1;
+    // The plain entry holding exactly this text (UTF-8 as stored), or -1.
+    int findPlain(std::string_view stored);
+
+    // Plain entries by the hash of their text; entries from indexedUpTo_ on are not in it yet.
+    std::unordered_multimap<std::size_t, int> plainByHash_;
+    std::size_t indexedUpTo_ = 0;
 };
 
 }  // namespace quire

@@ -27,14 +27,29 @@ BookPtr reload(Book& book, const std::string& path) {
     return loaded;
 }
 
-TEST(SharedStrings, OnlyTheLastTextIsReused) {
+TEST(SharedStrings, EachDistinctTextIsStoredOnce) {
     auto book = newBook();
     auto* sheet = book->addSheet(L"S", nullptr);
-    for (int i = 0; i < 4; ++i) sheet->writeStr(i, 0, i == 2 ? L"b" : L"a", nullptr, 2);
+    const wchar_t* texts[] = {L"a", L"a", L"b", L"a", L"A", L"b "};
+    for (int i = 0; i < 6; ++i) sheet->writeStr(i, 0, texts[i], nullptr, 2);
     auto& table = book->sharedStrings().document();
-    EXPECT_EQ(table.size_si(), 3u);
-    EXPECT_EQ(table.get_count(), 4u);
-    EXPECT_EQ(table.get_uniqueCount(), 3u);
+    EXPECT_EQ(table.size_si(), 4u);  // "a", "b", "A", "b ": case and spaces count
+    EXPECT_EQ(table.get_count(), 6u);
+    EXPECT_EQ(table.get_uniqueCount(), 4u);
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(sheet->readStr(i, 0, nullptr), texts[i]) << i;
+
+    // A loaded table: its entries are found too, the first of equal ones when the file repeats
+    // a text, and a rich entry is never taken for plain text.
+    const std::string dir = test::makeTempDir("xlsx_cells");
+    auto loaded = reload(*book, dir + "/strings.xlsx");
+    auto* again = loaded->getSheet(0);
+    const int before = loaded->sharedStrings().size();
+    again->writeStr(10, 0, L"b", nullptr, 2);
+    again->writeStr(11, 0, L"new", nullptr, 2);
+    again->writeStr(12, 0, L"new", nullptr, 2);
+    EXPECT_EQ(loaded->sharedStrings().size(), before + 1);
+    EXPECT_STREQ(again->readStr(10, 0, nullptr), L"b");
+    EXPECT_STREQ(again->readStr(12, 0, nullptr), L"new");
 }
 
 TEST(Formulas, SeparatorsPrefixesAndArrays) {
