@@ -821,21 +821,6 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::table(int index, int* rowFirst, int* row
 }
 
 template <class TCHAR, class Tag>
-IAutoFilterT<TCHAR>* XMLSheetImplT<TCHAR, Tag>::autoFilter() {
-    return unsupported<IAutoFilterT<TCHAR>*>(nullptr);
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::applyFilter() {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::removeFilter() {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) {
     unsupported();
 }
