@@ -236,6 +236,33 @@ TEST_P(ApplyAndRemove, RefsThatCannotBeApplied) {
     EXPECT_EQ(message(), "ref is not found");
 }
 
+// Dates pass a value filter by the year, month, ... of its date group items, down to the
+// item's grouping; numbers that are no dates never do.
+TEST_P(ApplyAndRemove, DateGroupItems) {
+    IFormat* date = book->addFormat(nullptr);
+    date->setNumFormat(NumformatDate);
+    const int days[][3] = {{2021, 3, 1}, {2021, 3, 31}, {2021, 4, 1}, {2020, 3, 15},
+                           {2021, 3, 15}, {2022, 1, 1}, {2021, 12, 3}, {2021, 3, 2}};
+    for (int row = 1; row <= kDataRows; ++row) {
+        const int* d = days[row - 1];
+        sheet->writeNum(row, kRatio, book->datePack(d[0], d[1], d[2], 0, 0, 0, 0), row == 8 ? nullptr : date);
+    }
+    filter->column(kRatio);
+    onDocument(sheet, [](auto& document) {
+        auto& filters = document.get_autoFilter().get_filterColumn(0).get_filters();
+        auto& march = filters.append_dateGroupItem();
+        march.set_year(2021);
+        march.set_month(3);
+        march.set_dateTimeGrouping(sheet::ST_DateTimeGrouping_month);
+        auto& year = filters.append_dateGroupItem();
+        year.set_year(2022);
+        year.set_dateTimeGrouping(sheet::ST_DateTimeGrouping_year);
+    });
+    sheet->applyFilter();
+    EXPECT_EQ(message(), "ok");
+    EXPECT_EQ(shownRows(), (std::set<int>{1, 2, 5, 6}));
+}
+
 // A filter over whole columns looks at the rows that hold cells only.
 TEST_P(ApplyAndRemove, WholeColumnsStopAtTheLastRowWithCells) {
     filter->setRef(0, 1048575, 0, 2);
