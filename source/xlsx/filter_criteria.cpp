@@ -175,8 +175,11 @@ bool passesCondition(int op, const std::wstring& value, const FilterCell& cell) 
 
 bool top10Threshold(std::vector<double> numbers, double val, bool top, bool percent, double& threshold) {
     if (numbers.empty()) return false;
+    // At least one item, at most all; a value of another program that is no number keeps one.
     const double wanted = percent ? std::floor(numbers.size() * val / 100.0) : std::floor(val);
-    const std::size_t count = static_cast<std::size_t>(std::min(std::max(wanted, 1.0), double(numbers.size())));
+    std::size_t count = 1;
+    if (wanted >= static_cast<double>(numbers.size())) count = numbers.size();
+    else if (wanted > 1) count = static_cast<std::size_t>(wanted);
     if (top) std::nth_element(numbers.begin(), numbers.begin() + (count - 1), numbers.end(), std::greater<double>());
     else std::nth_element(numbers.begin(), numbers.begin() + (count - 1), numbers.end());
     threshold = numbers[count - 1];

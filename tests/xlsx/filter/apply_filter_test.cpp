@@ -2,6 +2,7 @@
 // shows, the filter mode mark and the _FilterDatabase name, and what removeFilter gives back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -261,6 +262,27 @@ TEST_P(ApplyAndRemove, DateGroupItems) {
     sheet->applyFilter();
     EXPECT_EQ(message(), "ok");
     EXPECT_EQ(shownRows(), (std::set<int>{1, 2, 5, 6}));
+}
+
+// A top10 of another program with a count out of range keeps one item at least, all at most.
+TEST_P(ApplyAndRemove, Top10CountsOfOtherPrograms) {
+    const struct {
+        double value;
+        bool percent;
+        std::set<int> shown;
+    } cases[] = {{-5, false, {8}},      {std::nan(""), false, {8}}, {1e300, false, kAll},
+                 {std::nan(""), true, {8}}, {1e300, true, kAll},     {0, true, {8}}};
+    filter->column(kAmount)->setTop10(1, true, false);
+    for (const auto& c : cases) {
+        onDocument(sheet, [&](auto& document) {
+            auto& top10 = document.get_autoFilter().get_filterColumn(0).get_top10();
+            top10.set_val(c.value);
+            top10.set_percent(c.percent);
+        });
+        sheet->applyFilter();
+        EXPECT_EQ(message(), "ok");
+        EXPECT_EQ(shownRows(), c.shown) << c.value << " " << c.percent;
+    }
 }
 
 // A filter over whole columns looks at the rows that hold cells only.
