@@ -131,7 +131,7 @@ void filterColumn(FilterColumn& column, const std::vector<FilterCell>& cells, co
         if (cell.kind == FilterCell::Kind::Number) numbers.push_back(cell.number);
 
     if (const auto* filters = column.find_filters()) {
-        passes = [&](const FilterCell& cell) { return passesValues(*filters, cell, dateParts); };
+        passes = [filters, &dateParts](const FilterCell& cell) { return passesValues(*filters, cell, dateParts); };
     } else if (auto* top10 = column.find_top10()) {
         double threshold = 0;
         const bool top = top10->get_top();
@@ -145,7 +145,7 @@ void filterColumn(FilterColumn& column, const std::vector<FilterCell>& cells, co
             };
         }
     } else if (const auto* custom = column.find_customFilters()) {
-        passes = [&](const FilterCell& cell) { return passesCustom(*custom, cell); };
+        passes = [custom](const FilterCell& cell) { return passesCustom(*custom, cell); };
     } else if (auto* dynamic = column.find_dynamicFilter()) {
         const int type = dynamic->get_type();
         const bool above = type == sheet::ST_DynamicFilterType_aboveAverage;
