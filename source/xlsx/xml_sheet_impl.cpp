@@ -787,21 +787,6 @@ void XMLSheetImplT<TCHAR, Tag>::removeComment(int row, int col) {
 }
 
 template <class TCHAR, class Tag>
-IAutoFilterT<TCHAR>* XMLSheetImplT<TCHAR, Tag>::autoFilter() {
-    return unsupported<IAutoFilterT<TCHAR>*>(nullptr);
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::applyFilter() {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::removeFilter() {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) {
     unsupported();
 }

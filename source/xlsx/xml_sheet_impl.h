@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -19,6 +20,7 @@ class XMLBookImplT;
 class Relationships;
 template <class Tag>
 class Drawing;
+struct FilterCell;
 
 // A worksheet: at once the part holding the bound worksheet document and the sheet that
 // callers hold. Cell operations work on the document directly.
@@ -275,7 +277,15 @@ private:
     void renameInDefinedNames(const std::wstring& from, const std::wstring& to);
     // The relationships part of this sheet; made when `create` and the sheet has none.
     Relationships* sheetRelationships(bool create);
+    // The hidden or visible built-in name `code` of this sheet names the rectangle; removed.
+    void setBuiltInName(wchar_t code, int rowFirst, int rowLast, int colFirst, int colLast, bool hidden);
+    void removeBuiltInName(wchar_t code);
     // ---- end of names, hyperlinks, protection, validation ----
+    // ---- autofilter (xml_sheet_filter.cpp) ----
+    // A cell as the filters see it.
+    FilterCell filterCell(int row, int col);
+    std::unique_ptr<IAutoFilterT<TCHAR>> autoFilter_;  // made on first use, kept with the sheet
+    // ---- end of autofilter ----
 
     // ---- drawing (xml_sheet_drawing.cpp) ----
     // The part name of the sheet's drawing from its drawing element; empty without one.

@@ -366,6 +366,24 @@ void XMLSheetImplT<TCHAR, Tag>::shiftDefinedNames(bool rows, int from, int count
     }
 }
 
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::setBuiltInName(wchar_t code, int rowFirst, int rowLast, int colFirst, int colLast,
+                                               bool hidden) {
+    const int own = indexInBook();
+    const SheetArea area{book_->sheetElement(own).get_name(), rowFirst, rowLast, colFirst, colLast};
+    const std::wstring text = builtInName(code);
+    auto* name = findName(*book_, text, own);
+    if (!name) name = &insertName(*book_, text, own);
+    name->set_value(sheetAreaText(area));
+    if (hidden) name->set_hidden(true);
+    else name->unset_hidden();
+}
+
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::removeBuiltInName(wchar_t code) {
+    removeNames(*book_, builtInName(code), indexInBook());
+}
+
 // The members defined in this file.
 template class XMLSheetImplT<wchar_t, excelNormal_tag>;
 template class XMLSheetImplT<wchar_t, excelStrict_tag>;

@@ -136,7 +136,6 @@ TEST_P(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
             sheet->writeComment(1, 1, L"note", nullptr, 100, 50);
             return sheet->readComment(1, 1) != nullptr;
         },
-        [&] { return sheet->autoFilter() != nullptr; },
     };
     for (const auto& call : calls) {
         sheet->cellType(0, 0);

@@ -82,6 +82,13 @@ DEFAULTS = {
     "definedName": {"hidden": F, "function": F, "vbProcedure": F, "xlm": F, "publishToServer": F,
                     "workbookParameter": F},
     "sheet": {"state": "visible"},
+    "filterColumn": {"hiddenButton": F, "showButton": T},
+    "filters": {"blank": F, "calendarType": "none"},
+    "top10": {"top": T, "percent": F},
+    "customFilters": {"and": F},
+    "customFilter": {"operator": "equal"},
+    "sortState": {"columnSort": F, "caseSensitive": F, "sortMethod": "none"},
+    "sortCondition": {"descending": F, "sortBy": "value", "iconSet": "3Arrows"},
 }
 # Ids that only name what they stand beside.
 NAME_ONLY = {"sheet": {"sheetId", "{%s}id" % REL}}
