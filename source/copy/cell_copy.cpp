@@ -118,7 +118,8 @@ bool Copier::writeValue(SheetHandle source, int sourceRow, SheetHandle dest, int
                                         format);
         case CellTypeBlank:
             // A blank cell is a format without a value: without the format there is nothing to copy.
-            if (!f_.qrSheetReadBlankW(source, sourceRow, col, nullptr) || !format) return true;
+            // The format is the cell's own (read above), whatever the blank reader says of it.
+            if (!format) return true;
             return f_.qrSheetWriteBlankW(dest, destRow, col, format);
         case CellTypeError:
             f_.qrSheetWriteErrorW(dest, destRow, col, f_.qrSheetReadErrorW(source, sourceRow, col), format);

@@ -219,6 +219,11 @@ void Copier::copyNamedRanges(SheetHandle s, SheetHandle d) {
         const wchar_t* name = f_.qrSheetNamedRangeW(s, i, &rowFirst, &rowLast, &colFirst, &colLast, &scope, &hidden);
         if (!name) continue;
         const std::wstring kept = name;
+        // Print areas and titles are listed too; their own steps carry them.
+        if (kept.rfind(L"_xlnm.", 0) == 0 || kept == L"Print_Area" || kept == L"Print_Titles") continue;
+        // Whole columns and rows stay whole in a destination of other size.
+        if (rowFirst == 0 && rowLast >= destRows_ && rowLast == kOpenXmlRows - 1) rowLast = destRows_ - 1;
+        if (colFirst == 0 && colLast >= destCols_ && colLast == kOpenXmlCols - 1) colLast = destCols_ - 1;
         if (!fitsDest(rowLast, colLast) || !f_.qrSheetSetNamedRangeW(d, kept.c_str(), rowFirst, rowLast, colFirst, colLast))
             warnings_.add(Loss::SettingRefused, destMessage());
     }
