@@ -1,0 +1,53 @@
+#include "copy/copy_warnings.h"
+
+namespace quire::copy {
+
+namespace {
+// What was left out, after the count; in the order of Loss.
+const char* const kWhat[kLossKinds] = {
+    "cells past the last row of the destination were not copied",
+    "cells past the last column of the destination were not copied",
+    "formulas the destination refused were copied as their last results",
+    "formulas the destination refused were not copied",
+    "strings the destination refused were not copied",
+    "values the destination refused were not copied",
+    "merged ranges the destination refused were not copied",
+    "comments the destination refused were not copied",
+    "pictures the destination refused were not copied",
+    "sheet settings the destination refused were not copied",
+};
+}  // namespace
+
+void Warnings::add(Loss loss, const std::string& reason) {
+    const int kind = static_cast<int>(loss);
+    ++counts_[kind];
+    if (!reason.empty() && reason != "ok") reasons_[kind] = reason;
+}
+
+bool Warnings::empty() const {
+    for (long long count : counts_)
+        if (count != 0) return false;
+    return true;
+}
+
+std::vector<std::string> Warnings::texts() const {
+    std::vector<std::string> lines;
+    for (int kind = 0; kind < kLossKinds; ++kind) {
+        if (counts_[kind] == 0) continue;
+        std::string line = "warning: " + std::to_string(counts_[kind]) + " " + kWhat[kind];
+        if (!reasons_[kind].empty()) line += " (last reason: " + reasons_[kind] + ")";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string Warnings::summary() const {
+    std::string joined;
+    for (const std::string& line : texts()) {
+        if (!joined.empty()) joined += "; ";
+        joined += line;
+    }
+    return joined;
+}
+
+}  // namespace quire::copy

@@ -1,0 +1,273 @@
+// Whole sheets and books: the cells row by row, then the rows' and columns' sizes, the view and
+// page settings, print ranges, page breaks, names, merged ranges and pictures.
+#include <string>
+
+#include "copy/copier.h"
+
+namespace quire::copy {
+
+namespace {
+// The binary format holds 65,536 rows and 256 columns, Open XML 1,048,576 and 16,384.
+constexpr int kBinaryRows = 65536, kBinaryCols = 256;
+constexpr int kOpenXmlRows = 1048576, kOpenXmlCols = 16384;
+
+std::string yesNo(bool value) { return value ? "1" : "0"; }
+}  // namespace
+
+Copier::Copier(const Functions& functions, const Options& options, BookHandle sourceBook, BookHandle destBook,
+               Trace trace)
+    : f_(functions),
+      options_(options),
+      sourceBook_(sourceBook),
+      destBook_(destBook),
+      trace_(std::move(trace)),
+      sameBook_(sourceBook == destBook) {
+    // Only binary books have a BIFF version.
+    const bool binaryDest = destBook_ && f_.qrBookBiffVersionW(destBook_) != 0;
+    destRows_ = binaryDest ? kBinaryRows : kOpenXmlRows;
+    destCols_ = binaryDest ? kBinaryCols : kOpenXmlCols;
+}
+
+std::string Copier::destMessage() const {
+    const char* message = destBook_ ? f_.qrBookErrorMessageW(destBook_) : nullptr;
+    return message ? message : "";
+}
+
+void Copier::trace(const char* label, const std::string& value) const {
+    if (trace_) trace_(label, value);
+}
+
+void Copier::copyBook() {
+    if (trace_) {
+        trace("CopyContent");
+        const std::pair<const char*, bool> switches[] = {
+            {"options.copyPicture", options_.copyPicture},
+            {"options.copyMerge", options_.copyMerge},
+            {"options.copyNamedRanges", options_.copyNamedRanges},
+            {"options.copyPrintArea", options_.copyPrintArea},
+            {"options.copyPrintRepeat", options_.copyPrintRepeat},
+            {"options.copyPrintFit", options_.copyPrintFit},
+            {"options.copyHorPageBreak", options_.copyHorPageBreak},
+            {"options.copyComments", options_.copyComments},
+            {"options.copyFormat", options_.copyFormat},
+            {"options.copyRowHidden", options_.copyRowHidden},
+            {"options.copyColHidden", options_.copyColHidden},
+        };
+        for (const auto& entry : switches) trace(entry.first, yesNo(entry.second));
+    }
+    if (!sourceBook_ || !destBook_) return;
+    f_.qrBookSetRgbModeW(destBook_, f_.qrBookRgbModeW(sourceBook_));
+    f_.qrBookSetRefR1C1W(destBook_, f_.qrBookRefR1C1W(sourceBook_));
+    // The copies follow whatever sheets the destination has already.
+    const int firstCopy = f_.qrBookSheetCountW(destBook_);
+    const int count = f_.qrBookSheetCountW(sourceBook_);
+    trace("sheetCount", count);
+    for (int index = 0; index < count; ++index) {
+        trace("CopySheet");
+        trace("sheetIndex", index);
+        SheetHandle sheet = f_.qrBookGetSheetW(sourceBook_, index);
+        if (!sheet) {
+            trace("sheet1 is nil");
+            continue;
+        }
+        copySheet(sheet, nullptr);
+    }
+    const int active = f_.qrBookActiveSheetW(sourceBook_);
+    if (active >= 0 && active < count) f_.qrBookSetActiveSheetW(destBook_, firstCopy + active);
+    trace("done");
+}
+
+SheetHandle Copier::addDestSheet(SheetHandle source) {
+    const wchar_t* name = f_.qrSheetNameW(source);
+    const std::wstring sheetName = name ? name : L"";
+    if (trace_) trace("sheetName", std::string(sheetName.begin(), sheetName.end()));
+    SheetHandle sheet = f_.qrBookAddSheetW(destBook_, sheetName.c_str(), nullptr);
+    // A name the destination already has: the library chooses one.
+    if (!sheet) sheet = f_.qrBookAddSheetW(destBook_, L"", nullptr);
+    return sheet;
+}
+
+SheetHandle Copier::copySheet(SheetHandle source, SheetHandle dest) {
+    trace("CopySheet");
+    if (!sourceBook_ || !destBook_ || !source) {
+        if (!sourceBook_) trace("book1 is nil");
+        if (!destBook_) trace("book2 is nil");
+        if (!source) trace("sheet1 is nil");
+        return nullptr;
+    }
+    if (!dest) dest = addDestSheet(source);
+    if (!dest) return nullptr;
+    if (trace_) trace("sheet2", std::to_string(reinterpret_cast<unsigned long long>(dest)));
+
+    const int firstRow = f_.qrSheetFirstRowW(source), lastRow = f_.qrSheetLastRowW(source);
+    const int firstCol = f_.qrSheetFirstColW(source), lastCol = f_.qrSheetLastColW(source);
+    trace("firstRow", firstRow);
+    trace("lastRow", lastRow);
+    trace("firstCol", firstCol);
+    trace("lastCol", lastCol);
+    for (int row = firstRow; row < lastRow; ++row) copyRow(source, row, dest, row, false);
+    copyRowsAndColumns(source, dest, firstRow, lastRow, firstCol, lastCol);
+    copyViewAndPage(source, dest);
+    copyPrintRanges(source, dest);
+    if (options_.copyNamedRanges) copyNamedRanges(source, dest);
+    if (options_.copyMerge) copyMerges(source, dest);
+    if (options_.copyPicture && !sameBook_) copyPictures(source, dest);
+    return dest;
+}
+
+void Copier::copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow, int firstCol,
+                                int lastCol) {
+    if (options_.copyRowHidden && f_.qrSheetRowHeightW && f_.qrSheetRowHiddenW && f_.qrSheetSetRowW) {
+        trace("copy row heights...");
+        for (int row = firstRow; row < lastRow && row < destRows_; ++row) {
+            if (!f_.qrSheetSetRowW(dest, row, f_.qrSheetRowHeightW(source, row), nullptr,
+                                   f_.qrSheetRowHiddenW(source, row)))
+                warnings_.add(Loss::SettingRefused, destMessage());
+        }
+    }
+    if (options_.copyColHidden && f_.qrSheetColWidthW && f_.qrSheetColHiddenW && f_.qrSheetSetColW) {
+        for (int col = firstCol; col < lastCol && col < destCols_; ++col) {
+            if (!f_.qrSheetSetColW(dest, col, col, f_.qrSheetColWidthW(source, col), nullptr,
+                                   f_.qrSheetColHiddenW(source, col)))
+                warnings_.add(Loss::SettingRefused, destMessage());
+        }
+    }
+}
+
+void Copier::copyViewAndPage(SheetHandle s, SheetHandle d) {
+    f_.qrSheetSetDisplayGridlinesW(d, f_.qrSheetDisplayGridlinesW(s));
+    f_.qrSheetSetPrintGridlinesW(d, f_.qrSheetPrintGridlinesW(s));
+    f_.qrSheetSetZoomW(d, f_.qrSheetZoomW(s));
+    f_.qrSheetSetPrintZoomW(d, f_.qrSheetPrintZoomW(s));
+    f_.qrSheetSetLandscapeW(d, f_.qrSheetLandscapeW(s));
+    f_.qrSheetSetPaperW(d, f_.qrSheetPaperW(s));
+    f_.qrSheetSetHCenterW(d, f_.qrSheetHCenterW(s));
+    f_.qrSheetSetVCenterW(d, f_.qrSheetVCenterW(s));
+    f_.qrSheetSetHiddenW(d, f_.qrSheetHiddenW(s));
+    f_.qrSheetSetProtectW(d, f_.qrSheetProtectW(s));
+    f_.qrSheetSetPrintRowColW(d, f_.qrSheetPrintRowColW(s));
+    f_.qrSheetSetGroupSummaryBelowW(d, f_.qrSheetGroupSummaryBelowW(s));
+    f_.qrSheetSetGroupSummaryRightW(d, f_.qrSheetGroupSummaryRightW(s));
+    int topRow = 0, leftCol = 0;
+    f_.qrSheetGetTopLeftViewW(s, &topRow, &leftCol);
+    f_.qrSheetSetTopLeftViewW(d, topRow, leftCol);
+    f_.qrSheetSetMarginLeftW(d, f_.qrSheetMarginLeftW(s));
+    f_.qrSheetSetMarginRightW(d, f_.qrSheetMarginRightW(s));
+    f_.qrSheetSetMarginTopW(d, f_.qrSheetMarginTopW(s));
+    f_.qrSheetSetMarginBottomW(d, f_.qrSheetMarginBottomW(s));
+    // Each text is the source book's result buffer until its next call: keep a copy first.
+    const double headerMargin = f_.qrSheetHeaderMarginW(s);
+    const wchar_t* header = f_.qrSheetHeaderW(s);
+    const std::wstring headerText = header ? header : L"";
+    f_.qrSheetSetHeaderW(d, headerText.c_str(), headerMargin);
+    const double footerMargin = f_.qrSheetFooterMarginW(s);
+    const wchar_t* footer = f_.qrSheetFooterW(s);
+    const std::wstring footerText = footer ? footer : L"";
+    f_.qrSheetSetFooterW(d, footerText.c_str(), footerMargin);
+}
+
+void Copier::copyPrintRanges(SheetHandle s, SheetHandle d) {
+    if (options_.copyPrintFit) {
+        int wide = 0, tall = 0;
+        // Only a source that fits its pages: setting a fit turns fitting on.
+        if (f_.qrSheetGetPrintFitW(s, &wide, &tall)) f_.qrSheetSetPrintFitW(d, wide, tall);
+    }
+    if (options_.copyHorPageBreak) {
+        const int count = f_.qrSheetGetHorPageBreakSizeW(s);
+        trace("HorPageBreakSize", count);
+        for (int i = 0; i < count; ++i) {
+            const int row = f_.qrSheetGetHorPageBreakW(s, i);
+            if (!f_.qrSheetSetHorPageBreakW(d, row, 1)) warnings_.add(Loss::SettingRefused, destMessage());
+        }
+    }
+    if (options_.copyPrintRepeat && f_.qrSheetPrintRepeatColsW && f_.qrSheetSetPrintRepeatColsW &&
+        f_.qrSheetPrintRepeatRowsW && f_.qrSheetSetPrintRepeatRowsW) {
+        int first = 0, last = 0;
+        if (f_.qrSheetPrintRepeatColsW(s, &first, &last)) {
+            if (last < destCols_) f_.qrSheetSetPrintRepeatColsW(d, first, last);
+            else warnings_.add(Loss::SettingRefused);
+        }
+        if (f_.qrSheetPrintRepeatRowsW(s, &first, &last)) {
+            if (last < destRows_) f_.qrSheetSetPrintRepeatRowsW(d, first, last);
+            else warnings_.add(Loss::SettingRefused);
+        }
+    }
+    if (options_.copyPrintArea && f_.qrSheetPrintAreaW && f_.qrSheetSetPrintAreaW) {
+        int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
+        if (f_.qrSheetPrintAreaW(s, &rowFirst, &rowLast, &colFirst, &colLast)) {
+            if (fitsDest(rowLast, colLast)) f_.qrSheetSetPrintAreaW(d, rowFirst, rowLast, colFirst, colLast);
+            else warnings_.add(Loss::SettingRefused);
+        }
+    }
+    // Vertical page breaks are carried whatever the switches say.
+    if (f_.qrSheetGetVerPageBreakSizeW && f_.qrSheetGetVerPageBreakW && f_.qrSheetSetVerPageBreakW) {
+        const int count = f_.qrSheetGetVerPageBreakSizeW(s);
+        trace("VerPageBreakSize", count);
+        for (int i = 0; i < count; ++i) {
+            const int col = f_.qrSheetGetVerPageBreakW(s, i);
+            if (!f_.qrSheetSetVerPageBreakW(d, col, 1)) warnings_.add(Loss::SettingRefused, destMessage());
+        }
+    }
+}
+
+void Copier::copyNamedRanges(SheetHandle s, SheetHandle d) {
+    if (!f_.qrSheetNamedRangeSizeW || !f_.qrSheetNamedRangeW || !f_.qrSheetSetNamedRangeW) return;
+    const int count = f_.qrSheetNamedRangeSizeW(s);
+    trace("NamedRangeSize", count);
+    for (int i = 0; i < count; ++i) {
+        int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0, scope = 0, hidden = 0;
+        const wchar_t* name = f_.qrSheetNamedRangeW(s, i, &rowFirst, &rowLast, &colFirst, &colLast, &scope, &hidden);
+        if (!name) continue;
+        const std::wstring kept = name;
+        // Print areas and titles are listed too; their own steps carry them.
+        if (kept.rfind(L"_xlnm.", 0) == 0 || kept == L"Print_Area" || kept == L"Print_Titles") continue;
+        // Whole columns and rows stay whole in a destination of other size.
+        if (rowFirst == 0 && rowLast >= destRows_ && rowLast == kOpenXmlRows - 1) rowLast = destRows_ - 1;
+        if (colFirst == 0 && colLast >= destCols_ && colLast == kOpenXmlCols - 1) colLast = destCols_ - 1;
+        if (!fitsDest(rowLast, colLast) || !f_.qrSheetSetNamedRangeW(d, kept.c_str(), rowFirst, rowLast, colFirst, colLast))
+            warnings_.add(Loss::SettingRefused, destMessage());
+    }
+}
+
+void Copier::copyMerges(SheetHandle s, SheetHandle d) {
+    if (!f_.qrSheetMergeSizeW || !f_.qrSheetMergeW || !f_.qrSheetSetMergeW) return;
+    const int count = f_.qrSheetMergeSizeW(s);
+    trace("MergeSize", count);
+    for (int i = 0; i < count; ++i) {
+        int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
+        if (!f_.qrSheetMergeW(s, i, &rowFirst, &rowLast, &colFirst, &colLast)) continue;
+        if (!fitsDest(rowLast, colLast) || !f_.qrSheetSetMergeW(d, rowFirst, rowLast, colFirst, colLast))
+            warnings_.add(Loss::MergeRefused, destMessage());
+    }
+}
+
+void Copier::copyPictures(SheetHandle s, SheetHandle d) {
+    const int count = f_.qrSheetPictureSizeW(s);
+    trace("PictureSize", count);
+    for (int i = 0; i < count; ++i) {
+        int rowTop = 0, colLeft = 0, rowBottom = 0, colRight = 0, width = 0, height = 0, offsetX = 0, offsetY = 0;
+        const int id = f_.qrSheetGetPictureW(s, i, &rowTop, &colLeft, &rowBottom, &colRight, &width, &height,
+                                             &offsetX, &offsetY);
+        if (trace_) {
+            trace("picture id", id);
+            trace("rowTop", rowTop);
+            trace("colLeft", colLeft);
+            trace("rowBottom", rowBottom);
+            trace("colRight", colRight);
+            trace("width", width);
+            trace("height", height);
+            trace("offset_x", offsetX);
+            trace("offset_y", offsetY);
+        }
+        if (id < 0) continue;
+        const int mapped = mapPicture(id);
+        if (mapped < 0 || !fitsDest(rowTop, colLeft)) {
+            warnings_.add(Loss::PictureRefused, destMessage());
+            continue;
+        }
+        f_.qrSheetSetPicture2W(d, rowTop, colLeft, mapped, width, height, offsetX, offsetY, 0);
+        if (!destAccepted()) warnings_.add(Loss::PictureRefused, destMessage());
+    }
+}
+
+}  // namespace quire::copy

@@ -1,0 +1,174 @@
+// Corpus books of each kind copied whole into new books of each kind, saved, and read back by
+// other programs (xlrd for .xls, openpyxl for .xlsx) next to their sources: every value, number
+// format, font, fill, border, alignment, merge, row height, column width, hidden row and column,
+// print area and page break that the reader finds in the source must be in the copy.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "copy/copier.h"
+#include "copy/linked_functions.h"
+#include "corpus.h"
+#include "external_tools.h"
+
+namespace {
+
+using quire::test::CorpusFile;
+
+#ifdef QUIRE_SANITIZED_BUILD
+constexpr std::size_t kFilesPerKind = 4;
+#else
+constexpr std::size_t kFilesPerKind = 42;
+#endif
+// Big books make the run long without finding more.
+constexpr long kLargestFile = 400 * 1024;
+// Nor do sheets of millions of formatted blank cells, which the readers take gigabytes for.
+constexpr long long kLargestArea = 200000;
+
+long long usedArea(BookHandle book) {
+    long long area = 0;
+    for (int i = 0; i < qrBookSheetCountW(book); ++i) {
+        SheetHandle sheet = qrBookGetSheetW(book, i);
+        area += static_cast<long long>(qrSheetLastRowW(sheet) - qrSheetFirstRowW(sheet)) *
+                (qrSheetLastColW(sheet) - qrSheetFirstColW(sheet));
+    }
+    return area;
+}
+
+long fileSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return in ? static_cast<long>(in.tellg()) : -1;
+}
+
+// An even spread over the corpus's readable books of one kind.
+std::vector<CorpusFile> sample(bool binary) {
+    std::vector<CorpusFile> candidates;
+    for (const CorpusFile& file : quire::test::corpusFiles({binary ? ".xls" : ".xlsx"})) {
+        const long size = fileSize(file.path);
+        if (file.ok && size > 0 && size <= kLargestFile) candidates.push_back(file);
+    }
+    std::vector<CorpusFile> chosen;
+    if (candidates.empty()) return chosen;
+    const std::size_t step = std::max<std::size_t>(1, candidates.size() / (kFilesPerKind + 5));
+    for (std::size_t i = 0; i < candidates.size() && chosen.size() < kFilesPerKind + 5; i += step)
+        chosen.push_back(candidates[i]);
+    return chosen;
+}
+
+BookHandle newBook(bool binary) { return binary ? qrCreateBookCW() : qrCreateXMLBookCW(); }
+
+std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+struct Direction {
+    bool fromBinary;
+    bool toBinary;
+    std::string name() const {
+        return std::string(fromBinary ? "xls" : "xlsx") + " -> " + (toBinary ? "xls" : "xlsx");
+    }
+};
+
+struct DirectionResult {
+    int copied = 0;
+    int sourceRefused = 0;   // our engine does not load the file, or it is too big to compare
+    int withWarnings = 0;
+    std::map<std::string, std::pair<long, long>> features;  // compared, matched
+    std::vector<std::string> misses;
+    int unreadable = 0;
+};
+
+DirectionResult copyAndCompare(const Direction& direction, const std::string& dir) {
+    DirectionResult result;
+    const auto functions = quire::copy::linkedFunctions();
+    std::string list;
+    int index = 0;
+    for (const CorpusFile& file : sample(direction.fromBinary)) {
+        if (result.copied >= static_cast<int>(kFilesPerKind)) break;
+        BookHandle source = newBook(direction.fromBinary);
+        if (!qrBookLoadW(source, wide(file.path).c_str()) || usedArea(source) > kLargestArea) {
+            ++result.sourceRefused;
+            qrBookReleaseW(source);
+            continue;
+        }
+        BookHandle dest = newBook(direction.toBinary);
+        quire::copy::Copier copier(functions, quire::copy::Options(), source, dest);
+        copier.copyBook();
+        if (!copier.warnings().empty()) ++result.withWarnings;
+        const std::string out = dir + "/" + std::to_string(index++) + (direction.toBinary ? ".xls" : ".xlsx");
+        EXPECT_TRUE(qrBookSaveW(dest, wide(out).c_str())) << file.name << ": " << qrBookErrorMessageW(dest);
+        EXPECT_EQ(qrBookSheetCountW(dest), qrBookSheetCountW(source)) << file.name;
+        list += file.path + "\t" + out + "\n";
+        ++result.copied;
+        qrBookReleaseW(dest);
+        qrBookReleaseW(source);
+    }
+#ifndef QUIRE_SANITIZED_BUILD
+    const std::string listPath = dir + "/list.tsv";
+    quire::test::writeFile(listPath, list);
+    std::string output;
+    quire::test::runCommand(quire::test::systemPython() + " " +
+                                quire::test::shellQuote(std::string(COPY_TEST_SCRIPTS_DIR) + "/copy_readback.py") +
+                                " " + quire::test::shellQuote(listPath),
+                            &output);
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string tag;
+        fields >> tag;
+        if (tag == "FEATURE") {
+            std::string feature;
+            long compared = 0, matched = 0;
+            fields >> feature >> compared >> matched;
+            result.features[feature] = {compared, matched};
+        } else if (tag == "MISS" || tag == "UNREADABLE" || tag == "Traceback") {
+            result.misses.push_back(line);
+            if (tag == "UNREADABLE") ++result.unreadable;
+        } else if (!tag.empty() && tag != "UNREADABLE_COUNT") {
+            result.misses.push_back(line);
+        }
+    }
+#endif
+    return result;
+}
+
+TEST(CopyCorpus, BooksOfEachKindCopiedIntoEachKindReadTheSameInOtherPrograms) {
+    if (quire::test::corpusDir().empty()) GTEST_SKIP() << "the shared corpus is not present";
+#ifndef QUIRE_SANITIZED_BUILD
+    if (!quire::test::havePythonModule("xlrd") || !quire::test::havePythonModule("openpyxl"))
+        GTEST_SKIP() << "python3-xlrd and python3-openpyxl are needed";
+#endif
+    const std::string dir = quire::test::makeTempDir("quire-copy-corpus");
+    const Direction directions[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    std::map<std::string, DirectionResult> results;
+    for (const Direction& direction : directions) {
+        const std::string sub = dir + "/" + (direction.fromBinary ? "b" : "x") + (direction.toBinary ? "b" : "x");
+        quire::test::runCommand("mkdir -p " + quire::test::shellQuote(sub));
+        results[direction.name()] = copyAndCompare(direction, sub);
+    }
+    // The table of what was compared: per feature and direction, items found in the sources
+    // by the other program and how many of them it found in the copies.
+    std::ostringstream table;
+    table << "direction      books  refused  warned  feature           compared  matched\n";
+    for (const auto& [name, result] : results) {
+        table << name << "  " << result.copied << "  " << result.sourceRefused << "  " << result.withWarnings << "\n";
+        for (const auto& [feature, counts] : result.features)
+            table << "               " << feature << "  " << counts.first << "  " << counts.second << "\n";
+    }
+    std::printf("%s", table.str().c_str());
+    for (const auto& [name, result] : results) {
+        EXPECT_GE(result.copied, static_cast<int>(kFilesPerKind) - 5) << name;
+#ifndef QUIRE_SANITIZED_BUILD
+        EXPECT_EQ(result.unreadable, 0) << name;
+        for (const auto& [feature, counts] : result.features)
+            EXPECT_EQ(counts.first, counts.second) << name << ": " << feature;
+        for (std::size_t i = 0; i < result.misses.size() && i < 40; ++i) ADD_FAILURE() << name << ": " << result.misses[i];
+#endif
+    }
+}
+
+}  // namespace
