@@ -17,6 +17,7 @@ class ZipReader;
 template <class TCHAR, class Tag>
 class XMLBookImplT;
 class Relationships;
+struct NoteBox;
 
 // A worksheet: at once the part holding the bound worksheet document and the sheet that
 // callers hold. Cell operations work on the document directly.
@@ -49,6 +50,9 @@ public:
     // The second step of a copy of an Open XML sheet of this flavour, once this sheet is in its
     // book: the copied hyperlinks get relationships of this sheet to the source's targets.
     void copyHyperlinkTargets(XMLSheetImplT& source);
+    // The second step of such a copy for the notes: the copy gets comments and VML drawing parts
+    // of its own, with the source's comments and note shapes.
+    void copyComments(XMLSheetImplT& source);
 
     void bind(Book* book) { book_ = book; }
     Book* book() const { return book_; }
@@ -271,6 +275,17 @@ private:
     // The relationships part of this sheet; made when `create` and the sheet has none.
     Relationships* sheetRelationships(bool create);
     // ---- end of names, hyperlinks, protection, validation ----
+
+    // ---- Comments and the VML drawing that shows them (xml_sheet_comments.cpp) ----
+    struct NoteParts;
+    // The sheet's comments and VML drawing parts; made, with their relationships, content types
+    // and legacyDrawing, when `create` and the sheet has none.
+    NoteParts noteParts(bool create);
+    // Removes the comments part when it holds no comment and then the VML part when it holds
+    // no shape, with everything that points at them.
+    void dropEmptyNoteParts(NoteParts& parts);
+    // Where the application puts the note box of a cell, `width` x `height` pixels.
+    NoteBox noteBox(int row, int col, int width, int height);
 
     BookMessage& message();
     int indexInBook();
