@@ -9,6 +9,7 @@
 
 #include "common/sheet_limits.h"
 #include "common/text_codec.h"
+#include "xlsx/cell_ref.h"
 #include "xlsx/comments_part.h"
 #include "xlsx/package_names.h"
 #include "xlsx/parts.h"
@@ -301,7 +302,25 @@ void XMLSheetImplT<TCHAR, Tag>::copyComments(XMLSheetImplT& source) {
     const auto* original = dynamic_cast<const VmlDrawing*>(from.vmlPart);
     if (made && original) {
         const std::vector<unsigned> blocks = made->idBlocks();
-        if (!blocks.empty()) book_->insertPart(parts.vmlName, original->copyOfNotes(blocks.front()));
+        if (!blocks.empty()) {
+            auto copy = original->copyOfNotes(blocks.front());
+            made = copy.get();
+            book_->insertPart(parts.vmlName, std::move(copy));
+        }
+    }
+    // Comments the source showed in no box get the application's box.
+    if (!made) return;
+    const auto& list = *parts.comments()->document().find_commentList();
+    std::vector<VmlDrawing::Shape> shapes = made->shapes();
+    for (std::size_t i = 0; i < list.size_comment(); ++i) {
+        int row = 0, col = 0;
+        if (!parseCellRef(list.get_comment(i).get_ref(), row, col) || !kOpenXmlSheet.hasRow(row) ||
+            !kOpenXmlSheet.hasCol(col))
+            continue;
+        const bool shown = std::any_of(shapes.begin(), shapes.end(), [&](const VmlDrawing::Shape& shape) {
+            return shape.note && shape.row == row && shape.col == col;
+        });
+        if (!shown) made->putNote(row, col, noteBox(row, col, 0, 0), vmlIdBlocksInUse(book_->parts(), made));
     }
 }
 

@@ -87,7 +87,8 @@ TEST(NotesReadByOthers, Openpyxl) {
 }
 
 // LibreOffice keeps every note with its text. It writes the notes of a sheet in its own order
-// and may leave authors out: they are compared where it kept them. A note on the last cell of
+// and may leave authors out (LibreOffice 7 writes a single space for each): they are compared
+// where it kept them. A note on the last cell of
 // the grid is left out here: LibreOffice does not finish loading such a file, the application's
 // own comment03 included.
 TEST(NotesReadByOthers, LibreOfficeRoundTrip) {
@@ -124,7 +125,7 @@ TEST(NotesReadByOthers, LibreOfficeRoundTrip) {
         EXPECT_EQ(b[1], a[1]);  // sheet
         EXPECT_EQ(b[2], a[2]);  // cell
         EXPECT_EQ(b[4], a[4]);  // text
-        if (!b[3].empty()) {
+        if (b[3].find_first_not_of(' ') != std::string::npos) {
             EXPECT_EQ(b[3], a[3]);
             ++authorsKept;
         }

@@ -283,7 +283,8 @@ const char* const kButtonShape =
     "  </x:ClientData>\n"
     " </v:shape>";
 
-std::string packageWithButton() {
+// `unboxed`: one more comment, on B5, that no shape shows.
+std::string packageWithButton(bool unboxed = false) {
     const std::string vml =
         "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\"\n xmlns:o=\"urn:schemas-microsoft-com:office:office\"\n"
         " xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\n"
@@ -335,7 +336,9 @@ std::string packageWithButton() {
          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<comments xmlns=\"" + main +
              "\"><authors><author>Ann</author></authors><commentList><comment ref=\"A1\" authorId=\"0\"><text>"
              "<r><rPr><b/><sz val=\"9\"/></rPr><t>Ann:</t></r><r><t xml:space=\"preserve\"> bold name</t></r>"
-             "</text></comment></commentList></comments>"},
+             "</text></comment>" +
+             (unboxed ? std::string("<comment ref=\"B5\" authorId=\"0\"><text><t>no box</t></text></comment>") : "") +
+             "</commentList></comments>"},
         {"xl/drawings/vmlDrawing1.vml", vml},
     });
 }
@@ -413,6 +416,25 @@ TEST(CopiedSheets, CopyHasNotesOfItsOwn) {
     ASSERT_NE(there, nullptr) << other->errorMessage();
     EXPECT_EQ(std::wstring(there->readComment(4, 2)), L"second");
     EXPECT_NE(partText(*other, kVml).find("_x0000_s1025"), std::string::npos);
+}
+
+TEST(CopiedSheets, CopyOfALoadedSheetShowsEveryNoteAndNoButton) {
+    const std::string package = packageWithButton(true);
+    BookPtr book(new Book());
+    ASSERT_TRUE(book->loadRaw(package.data(), static_cast<unsigned>(package.size()), -1, -1, -1))
+        << book->errorMessage();
+    ISheetT<wchar_t>* copy = book->addSheet(L"Copy", book->getSheet(0));
+    ASSERT_NE(copy, nullptr) << book->errorMessage();
+    EXPECT_EQ(std::wstring(copy->readComment(0, 0)), L"Ann: bold name");
+    EXPECT_EQ(std::wstring(copy->readComment(4, 1)), L"no box");
+    const std::string vml = partText(*book, "/xl/drawings/vmlDrawing2.vml");
+    EXPECT_EQ(vml.find("Button"), std::string::npos) << "the button stays with its own sheet\n" << vml;
+    EXPECT_EQ(count(vml, "ObjectType=\"Note\""), 2u) << vml;
+    EXPECT_NE(vml.find("<x:Row>4</x:Row>\n   <x:Column>1</x:Column>"), std::string::npos) << vml;
+    EXPECT_NE(vml.find("id=\"_x0000_s2049\""), std::string::npos) << vml;
+    EXPECT_NE(vml.find("id=\"_x0000_s2050\""), std::string::npos) << vml;
+    EXPECT_NE(vml.find("data=\"2\""), std::string::npos) << vml;
+    EXPECT_NE(partText(*book, kVml).find(kButtonShape), std::string::npos);
 }
 
 TEST(StrictBooks, NotesRoundTrip) {
