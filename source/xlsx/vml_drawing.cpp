@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "common/qrerror.h"
@@ -192,13 +193,19 @@ void VmlDrawing::write(const std::string& fileName, std::string& buffer) {
 std::vector<VmlDrawing::Shape> VmlDrawing::shapes() const {
     std::vector<Shape> found;
     const std::size_t size = text_.size();
+    // Where the end tag of each name was last found: the text is searched for it once only
+    // while that place lies ahead, so that many unterminated shapes cannot make a long search.
+    std::map<std::string, std::size_t> closes;
     for (Tag tag = nextTag(text_, 0, size); tag.begin != std::string::npos; tag = nextTag(text_, tag.end, size)) {
         if (tag.closing || tag.localName() != "shape") continue;
         Shape shape;
         shape.begin = tag.begin;
         shape.end = tag.end;
         if (!tag.empty) {
-            const std::size_t close = text_.find("</" + tag.name, tag.end);
+            auto known = closes.find(tag.name);
+            if (known == closes.end() || (known->second != std::string::npos && known->second < tag.end))
+                known = closes.insert_or_assign(tag.name, text_.find("</" + tag.name, tag.end)).first;
+            const std::size_t close = known->second;
             if (close == std::string::npos) continue;  // unterminated: not a shape we can tell apart
             const std::size_t closeEnd = text_.find('>', close);
             if (closeEnd == std::string::npos) continue;

@@ -283,9 +283,9 @@ const char* const kButtonShape =
     "  </x:ClientData>\n"
     " </v:shape>";
 
-// `unboxed`: one more comment, on B5, that no shape shows.
-std::string packageWithButton(bool unboxed = false) {
-    const std::string vml =
+// `unboxed`: one more comment, on B5, that no shape shows. `otherVml`: that VML part instead.
+std::string packageWithButton(bool unboxed = false, const std::string* otherVml = nullptr) {
+    const std::string vml = otherVml ? *otherVml :
         "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\"\n xmlns:o=\"urn:schemas-microsoft-com:office:office\"\n"
         " xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\n"
         " <o:shapelayout v:ext=\"edit\">\n  <o:idmap v:ext=\"edit\" data=\"1\"/>\n </o:shapelayout>"
@@ -386,6 +386,42 @@ TEST(LoadedNotes, UntouchedPackageIsWrittenBackByteForByte) {
     book->getSheet(0)->removeComment(7, 7);  // no note there: nothing changes
     EXPECT_EQ(partText(*book, kVml), before);
     EXPECT_NE(before.find("Run<br>me"), std::string::npos);
+}
+
+// Damaged VML parts: the notes still work or fail with a message; nothing hangs or crashes.
+TEST(LoadedNotes, DamagedVmlDrawings) {
+    std::string manyOpen;
+    for (int i = 0; i < 100000; ++i) manyOpen += "<v:shape id=\"_x0000_s1025\">";
+    const std::vector<std::string> drawings = {
+        "",
+        "<xml",
+        "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\">" + manyOpen + "</xml>",
+        "<xml><v:shape id='_x0000_s99999999999'><x:ClientData ObjectType='Note'><x:Row>0</x:Row>"
+        "<x:Column>0</x:Column></x:ClientData></v:shape></xml>",
+        "<xml><o:idmap data=\"4294967295,0,-3,x\"/><v:shape style='z-index:2147483647'/></xml>",
+        "<xml attr='unterminated><v:shape></xml>",
+    };
+    for (const std::string& drawing : drawings) {
+        SCOPED_TRACE(drawing.substr(0, 60));
+        const std::string package = packageWithButton(false, &drawing);
+        BookPtr book(new Book());
+        book->setMaxInflateRatio(0);  // the repeated shapes pack tightly
+        ASSERT_TRUE(book->loadRaw(package.data(), static_cast<unsigned>(package.size()), -1, -1, -1))
+            << book->errorMessage();
+        ISheetT<wchar_t>* sheet = book->getSheet(0);
+        sheet->writeComment(3, 3, L"new", L"John", 0, 0);
+        const std::string written = book->errorMessage();
+        EXPECT_TRUE(written == "ok" || written == "the VML drawing part can't be read") << written;
+        if (written == "ok") {
+            EXPECT_EQ(std::wstring(sheet->readComment(3, 3)), L"new");
+        }
+        sheet->removeComment(0, 0);
+        sheet->removeComment(3, 3);
+        EXPECT_EQ(std::string(book->errorMessage()), "ok");
+        const char* data = nullptr;
+        unsigned size = 0;
+        EXPECT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    }
 }
 
 TEST(CopiedSheets, CopyHasNotesOfItsOwn) {
