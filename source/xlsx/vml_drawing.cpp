@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned kIdsPerBlock = 1024;
 constexpr unsigned kLastBlock = 0xFFFFFFFFu / kIdsPerBlock - 1;
+constexpr long kHighestZIndex = 1L << 30;
 
 const char* const kVmlNamespace = "urn:schemas-microsoft-com:vml";
 const char* const kOfficeNamespace = "urn:schemas-microsoft-com:office:office";
@@ -216,7 +217,11 @@ std::vector<VmlDrawing::Shape> VmlDrawing::shapes() const {
         if (attribute(text_, tag, "o:spid", value) && shapeNumber(value)) shape.id = shapeNumber(value);
         if (attribute(text_, tag, "style", value)) {
             const std::size_t z = value.find("z-index:");
-            if (z != std::string::npos) shape.zIndex = std::atoi(value.c_str() + z + 8);
+            if (z != std::string::npos) {
+                // Bounded, so that the next shape's z-index stays a number.
+                const long zIndex = std::strtol(value.c_str() + z + 8, nullptr, 10);
+                shape.zIndex = static_cast<int>(std::min(std::max(zIndex, 0L), kHighestZIndex));
+            }
         }
         for (Tag inner = nextTag(text_, tag.end, shape.end); inner.begin != std::string::npos;
              inner = nextTag(text_, inner.end, shape.end)) {
