@@ -271,8 +271,11 @@ ISheetT<TCHAR>* XMLBookImplT<TCHAR, Tag>::insertSheet(int index, const TCHAR* na
         element.set_sheetId(sheetId + 1);
         element.set_id(fromUtf8(id));
         sheet->bind(this);
-        if (auto* openXml = dynamic_cast<Sheet*>(initSheet)) sheet->copyHyperlinkTargets(*openXml);
-        if (auto* openXml = dynamic_cast<Sheet*>(initSheet)) sheet->copyDrawing(*openXml);
+        if (auto* openXml = dynamic_cast<Sheet*>(initSheet)) {
+            sheet->copyHyperlinkTargets(*openXml);
+            sheet->copyDrawing(*openXml);
+            sheet->copyComments(*openXml);
+        }
 
         // Later sheets move up by one: the active tab and the scopes of names follow them.
         // Without a book view the first sheet is the active one, and it moves too.

@@ -771,22 +771,6 @@ int XMLSheetImplT<TCHAR, Tag>::lastCol() {
 // ---- Everything else waits for its engine ----
 
 template <class TCHAR, class Tag>
-const TCHAR* XMLSheetImplT<TCHAR, Tag>::readComment(int row, int col) {
-    return unsupported<const TCHAR*>(nullptr);
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::writeComment(int row, int col, const TCHAR* value, const TCHAR* author, int width,
-                                             int height) {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::removeComment(int row, int col) {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) {
     unsupported();
 }

@@ -21,6 +21,7 @@ class Relationships;
 template <class Tag>
 class Drawing;
 struct FilterCell;
+struct NoteBox;
 
 // A worksheet: at once the part holding the bound worksheet document and the sheet that
 // callers hold. Cell operations work on the document directly.
@@ -56,6 +57,9 @@ public:
     // The second step of a copy of an Open XML sheet, once this sheet is in its book: the
     // source's drawing becomes a new drawing part of this sheet, with its pictures and charts.
     void copyDrawing(XMLSheetImplT& source);
+    // The second step of such a copy for the notes: the copy gets comments and VML drawing parts
+    // of its own, with the source's comments and note shapes.
+    void copyComments(XMLSheetImplT& source);
 
     void bind(Book* book) { book_ = book; }
     Book* book() const { return book_; }
@@ -293,6 +297,17 @@ private:
     // The drawing part for new anchors: the sheet's own, or a new one linked from the sheet.
     Drawing<Tag>& drawingForNewAnchor(std::string& partName);
     // ---- end of drawing ----
+
+    // ---- Comments and the VML drawing that shows them (xml_sheet_comments.cpp) ----
+    struct NoteParts;
+    // The sheet's comments and VML drawing parts; made, with their relationships, content types
+    // and legacyDrawing, when `create` and the sheet has none.
+    NoteParts noteParts(bool create);
+    // Removes the comments part when it holds no comment and then the VML part when it holds
+    // no shape, with everything that points at them.
+    void dropEmptyNoteParts(NoteParts& parts);
+    // Where the application puts the note box of a cell, `width` x `height` pixels.
+    NoteBox noteBox(int row, int col, int width, int height);
 
     BookMessage& message();
     int indexInBook();
