@@ -29,13 +29,14 @@ bool sameMetrics(const std::string& wanted, const std::string& found) {
     return false;
 }
 
-// The font file fontconfig picks for a family, when it is that family or a stand-in.
-bool findFontFile(const std::string& family, std::string& path, int& faceIndex) {
+}  // namespace
+
+bool findMetricFontFile(const std::string& family, bool bold, std::string& path, int& faceIndex) {
     if (!FcInit()) return false;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -57,10 +58,12 @@ bool findFontFile(const std::string& family, std::string& path, int& faceIndex) 
     return found;
 }
 
+namespace {
+
 int measure(const std::string& family, double pixelSize) {
     std::string path;
     int faceIndex = 0;
-    if (!findFontFile(family, path, faceIndex)) return 0;
+    if (!findMetricFontFile(family, false, path, faceIndex)) return 0;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return 0;
     int widest = 0;

@@ -7,6 +7,7 @@
 #include "api/IBookT.h"
 #include "api/book_message.h"
 #include "api/locale_settings.h"
+#include "api/text_measure.h"
 #include "xlsx/content_types.h"
 #include "xlsx/flavour.h"
 #include "xlsx/parts.h"
@@ -122,6 +123,8 @@ public:
     bool utf8Mode() const { return locale_.utf8Mode; }
     wchar_t listSeparator() const { return locale_.listSeparator; }
     bool usesR1C1() const { return refR1C1_; }
+    // Measures cell texts for column auto-fit in the unit of the default font.
+    TextMeasure& textMeasure() { return textMeasure_; }
 
 private:
     struct LoadRequest {
@@ -134,6 +137,8 @@ private:
 
     void clearTable();
     void makeNewBook();
+    // The default font is the unit of column widths.
+    void measureDefaultFont();
     bool loadFile(const TCHAR* fileName, const LoadRequest& request);
     void loadPackage(zip::ZipReader& archive, const LoadRequest& request);
     void keepOnlySheet(int index);
@@ -162,6 +167,7 @@ private:
     unsigned maxInflateRatio_ = kDefaultMaxInflateRatio;
     std::basic_string<TCHAR> stringResult_;
     std::string savedBuffer_;
+    TextMeasure textMeasure_;
 };
 
 extern template class XMLBookImplT<wchar_t, excelNormal_tag>;

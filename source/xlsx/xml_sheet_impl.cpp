@@ -825,11 +825,6 @@ void XMLSheetImplT<TCHAR, Tag>::removeFilter() {
 }
 
 template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) {
-    unsupported();
-}
-
-template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::addrToRowCol(const TCHAR* addr, int* row, int* col, bool* rowRelative,
                                              bool* colRelative) {
     message().ok();

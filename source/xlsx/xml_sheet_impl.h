@@ -245,6 +245,12 @@ private:
     int columnPadding() const;
     template <class Cols>
     void setColRange(Cols& cols, int first, int last, double width, int style, bool hidden);
+    // ---- Column auto-fit (xml_sheet_auto_fit.cpp) ----
+    // The width column `col` needs for its cells in rows rowFirst to rowLast - 1 (-1, -1: all
+    // rows); -1 when none can be measured.
+    double fittedWidth(int col, int rowFirst, int rowLast);
+    // Gives the column a width, keeping everything else its element says about it.
+    void setFittedWidth(int col, double width);
     // ---- Copies of whole sheets (xml_sheet_copy.cpp) ----
     // Points the copied document's formats, differential formats and strings at copies of
     // them in this book.
