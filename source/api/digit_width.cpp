@@ -74,8 +74,11 @@ int measure(const std::string& family, double pixelSize) {
         if (FT_Set_Char_Size(face, 0, size, 72, 72) == 0) {
             for (char digit = '0'; digit <= '9'; ++digit) {
                 const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(digit));
-                if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) continue;
-                const int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+                // The design advance at the exact size, rounded once: hinting would first snap
+                // the size to whole pixels (Calibri 11, 14.67 pixels, would count 8 rather than
+                // the application's 7).
+                if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING) != 0) continue;
+                const int advance = static_cast<int>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
                 if (advance > widest) widest = advance;
             }
         }

@@ -110,7 +110,9 @@ TEST_P(ColumnFit, AFittedWidthIsStoredLikeAnExplicitOne) {
     EXPECT_TRUE(sheet->colHidden(0));
     const double fitted = sheet->colWidth(0);
     ASSERT_TRUE(sheet->setCol(1, 1, fitted, nullptr, false));
-    if (std::string(engine().name) == "Binary") EXPECT_DOUBLE_EQ(sheet->colWidth(1), fitted);
+    if (std::string(engine().name) == "Binary") {
+        EXPECT_DOUBLE_EQ(sheet->colWidth(1), fitted);
+    }
     EXPECT_GT(fitted, 0);
 }
 

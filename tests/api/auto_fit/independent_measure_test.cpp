@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -165,13 +167,14 @@ TEST_P(IndependentMeasure, LibreOfficeReadsTheWidthsWeStored) {
         EXPECT_NEAR(found->second, width, 0.02) << "column " << col;
         worst = std::max(worst, std::fabs(found->second - width));
     }
-    std::cout << "columns " << ours.size() << ", largest difference " << worst << " characters\n";
+    std::cout << "columns " << ours.size() << ", largest difference " << std::fixed << std::setprecision(4) << worst
+              << " characters\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(, IndependentMeasure,
                          ::testing::Values(Kind{"Binary", createBinaryBook, "xls"},
                                            Kind{"OpenXml", createXmlBook, "xlsx"}),
-                         [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Kind>& kind) { return std::string(kind.param.name); });
 
 }  // namespace
 }  // namespace quire

@@ -2,6 +2,7 @@
 // format texts of custom formats.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "api/number_sample.h"
