@@ -102,10 +102,12 @@ std::string script() { return std::string(QUIRE_AUTO_FIT_SCRIPTS) + "/measured_w
 
 std::map<int, double> widthsIn(const std::string& path, std::string& output) {
     std::map<int, double> widths;
-    if (test::runCommand(test::systemPython() + " " + test::shellQuote(script()) + " widths " + test::shellQuote(path),
-                         &output) != 0)
-        return widths;
-    std::istringstream lines(output);
+    std::string printed;
+    const int status = test::runCommand(
+        test::systemPython() + " " + test::shellQuote(script()) + " widths " + test::shellQuote(path), &printed);
+    output += printed;
+    if (status != 0) return widths;
+    std::istringstream lines(printed);
     int col = 0;
     double width = 0;
     while (lines >> col >> width) widths[col] = width;
