@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <unordered_map>
 
 #include "api/digit_width.h"
@@ -36,7 +37,7 @@ struct TextMeasure::Library {
 // An opened font file at one pixel size with the hinted advances of the characters met so far.
 class TextMeasure::Face {
 public:
-    Face(FT_Face face) : face_(face) {
+    explicit Face(FT_Face face) : face_(face) {
         latin_.fill(-1);
         const FT_Size_Metrics& metrics = face_->size->metrics;
         lineHeight_ = static_cast<double>(metrics.ascender - metrics.descender) / 64.0;
