@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev zlib1g-dev libbz2-dev libutfcpp-dev libfreetype-dev libfontconfig-dev fonts-liberation
-  python3 python3-xlrd python3-openpyxl python3-xlwt python3-xlsxwriter python3-lxml
+  libgtest-dev zlib1g-dev libbz2-dev libutfcpp-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-crosextra-carlito
+  python3 python3-xlrd python3-openpyxl python3-xlwt python3-xlsxwriter python3-lxml python3-pil
   zip unzip gnumeric libreoffice-calc-nogui "lib"xlsxwriter-dev
   clang libclang-rt-14-dev   # the libFuzzer targets (tools/fuzz.sh)
 )

@@ -29,13 +29,14 @@ bool sameMetrics(const std::string& wanted, const std::string& found) {
     return false;
 }
 
-// The font file fontconfig picks for a family, when it is that family or a stand-in.
-bool findFontFile(const std::string& family, std::string& path, int& faceIndex) {
+}  // namespace
+
+bool findMetricFontFile(const std::string& family, bool bold, std::string& path, int& faceIndex) {
     if (!FcInit()) return false;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(""));
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -57,10 +58,12 @@ bool findFontFile(const std::string& family, std::string& path, int& faceIndex) 
     return found;
 }
 
+namespace {
+
 int measure(const std::string& family, double pixelSize) {
     std::string path;
     int faceIndex = 0;
-    if (!findFontFile(family, path, faceIndex)) return 0;
+    if (!findMetricFontFile(family, false, path, faceIndex)) return 0;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return 0;
     int widest = 0;
@@ -71,8 +74,11 @@ int measure(const std::string& family, double pixelSize) {
         if (FT_Set_Char_Size(face, 0, size, 72, 72) == 0) {
             for (char digit = '0'; digit <= '9'; ++digit) {
                 const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(digit));
-                if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) continue;
-                const int advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+                // The design advance at the exact size, rounded once: hinting would first snap
+                // the size to whole pixels (Calibri 11, 14.67 pixels, would count 8 rather than
+                // the application's 7).
+                if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING) != 0) continue;
+                const int advance = static_cast<int>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
                 if (advance > widest) widest = advance;
             }
         }

@@ -11,4 +11,8 @@ namespace quire {
 // ...). 0 when no such font is installed. Results are kept, so asking again is cheap.
 int measureMaxDigitWidth(const std::wstring& family, double pixelSize);
 
+// The font file (and face in it) that fontconfig gives for `family` in regular or bold weight,
+// when it is that family or one made to its metrics; false otherwise.
+bool findMetricFontFile(const std::string& family, bool bold, std::string& path, int& faceIndex);
+
 }  // namespace quire

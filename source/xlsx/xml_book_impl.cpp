@@ -91,6 +91,18 @@ void XMLBookImplT<TCHAR, Tag>::makeNewBook() {
     insertPart(package::kContentTypesPart, std::move(types));
 
     styles();
+    measureDefaultFont();
+}
+
+template <class TCHAR, class Tag>
+void XMLBookImplT<TCHAR, Tag>::measureDefaultFont() {
+    if (!styles_ || styles_->fontCount() == 0) {
+        textMeasure_.setDefaultFont(std::wstring(), 0);
+        return;
+    }
+    auto* first = styles_->font(0);
+    const TCHAR* name = first->name();
+    textMeasure_.setDefaultFont(name ? name : L"", first->size());
 }
 
 // ---- Part table ----
@@ -544,6 +556,7 @@ bool XMLBookImplT<TCHAR, Tag>::loadFile(const TCHAR* fileName, const LoadRequest
         archive.setMaxInflateRatio(maxInflateRatio_);
         archive.open(path);
         loadPackage(archive, request);
+        measureDefaultFont();
         return true;
     });
 }
@@ -560,6 +573,7 @@ bool XMLBookImplT<TCHAR, Tag>::loadRaw(const char* data, unsigned size, int shee
         archive.setMaxInflateRatio(maxInflateRatio_);
         archive.open(data, size);
         loadPackage(archive, request);
+        measureDefaultFont();
         return true;
     });
 }
@@ -951,6 +965,7 @@ void XMLBookImplT<TCHAR, Tag>::setDefaultFont(const TCHAR* fontName, int fontSiz
         if (part.fontCount() == 0) throw qrerror("fonts are not found");
         part.font(0)->setSize(fontSize);
         part.font(0)->setName(fontName);
+        measureDefaultFont();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "api/IBookT.h"
 #include "api/book_message.h"
 #include "api/locale_settings.h"
+#include "api/text_measure.h"
 #include "xlsx/book_pictures.h"
 #include "xlsx/content_types.h"
 #include "xlsx/flavour.h"
@@ -132,6 +133,8 @@ public:
     int addMediaPicture(const char* data, std::size_t size, const std::string& linkTarget);
     // An image part found in a loaded package.
     void registerLoadedPicture(const std::string& partName);
+    // Measures cell texts for column auto-fit in the unit of the default font.
+    TextMeasure& textMeasure() { return textMeasure_; }
 
 private:
     struct LoadRequest {
@@ -144,6 +147,8 @@ private:
 
     void clearTable();
     void makeNewBook();
+    // The default font is the unit of column widths.
+    void measureDefaultFont();
     bool loadFile(const TCHAR* fileName, const LoadRequest& request);
     void loadPackage(zip::ZipReader& archive, const LoadRequest& request);
     void keepOnlySheet(int index);
@@ -172,6 +177,7 @@ private:
     unsigned maxInflateRatio_ = kDefaultMaxInflateRatio;
     std::basic_string<TCHAR> stringResult_;
     std::string savedBuffer_;
+    TextMeasure textMeasure_;
 };
 
 extern template class XMLBookImplT<wchar_t, excelNormal_tag>;

@@ -768,12 +768,7 @@ int XMLSheetImplT<TCHAR, Tag>::lastCol() {
     return usedLastCol_;
 }
 
-// ---- Everything else waits for its engine ----
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) {
-    unsupported();
-}
+// ---- Addresses ----
 
 template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::addrToRowCol(const TCHAR* addr, int* row, int* col, bool* rowRelative,

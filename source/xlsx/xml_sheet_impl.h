@@ -256,6 +256,12 @@ private:
     int columnPadding() const;
     template <class Cols>
     void setColRange(Cols& cols, int first, int last, double width, int style, bool hidden);
+    // ---- Column auto-fit (xml_sheet_auto_fit.cpp) ----
+    // The width column `col` needs for its cells in rows rowFirst to rowLast - 1 (-1, -1: all
+    // rows); -1 when none can be measured.
+    double fittedWidth(int col, int rowFirst, int rowLast);
+    // Gives the column a width, keeping everything else its element says about it.
+    void setFittedWidth(int col, double width);
     // ---- Copies of whole sheets (xml_sheet_copy.cpp) ----
     // Points the copied document's formats, differential formats and strings at copies of
     // them in this book.
@@ -311,9 +317,6 @@ private:
 
     BookMessage& message();
     int indexInBook();
-    template <class Result>
-    Result unsupported(Result failure);
-    void unsupported();
 
     Book* book_ = nullptr;
     std::vector<int> colStyles_;  // default style of each column from cols; -1 none
@@ -325,17 +328,5 @@ private:
     std::basic_string<TCHAR> stringResult_;
     BookMessage unboundMessage_;
 };
-
-template <class TCHAR, class Tag>
-template <class Result>
-Result XMLSheetImplT<TCHAR, Tag>::unsupported(Result failure) {
-    // Cell, layout and settings operations of Open XML sheets are not built yet.
-    return message().guard(failure, [&]() -> Result { throw qrerror("not supported yet"); });
-}
-
-template <class TCHAR, class Tag>
-void XMLSheetImplT<TCHAR, Tag>::unsupported() {
-    message().guardVoid([] { throw qrerror("not supported yet"); });
-}
 
 }  // namespace quire

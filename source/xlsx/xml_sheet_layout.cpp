@@ -194,6 +194,16 @@ bool XMLSheetImplT<TCHAR, Tag>::setCol(int colFirst, int colLast, double width, 
         kOpenXmlSheet.checkCol(colLast);
         SheetLimits::checkColOrder(colFirst, colLast);
         const int style = styleIndexOf(format);
+        if (width < 0) {
+            // Each column of a range is fitted to its own cells; one that has none stays as it was.
+            if (colFirst != colLast) {
+                for (int col = colFirst; col <= colLast; ++col) setCol(col, col, width, format, hidden);
+                message().ok();
+                return true;
+            }
+            width = fittedWidth(colFirst, -1, -1);
+            if (width < 0) throw qrerror("no cell of the column can be measured");
+        }
         auto& sheet = this->document();
         auto& cols = sheet.size_cols() ? sheet.get_cols(0) : sheet.append_cols();
         setColRange(cols, colFirst, colLast, width, style, hidden);

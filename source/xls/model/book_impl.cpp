@@ -105,6 +105,12 @@ void BookImplT::resetToNew() {
     refR1C1_ = false;
     savedFile_.clear();
     addDefaultStyles();
+    measureDefaultFont();
+}
+
+void BookImplT::measureDefaultFont() {
+    if (contents_.fonts.empty()) textMeasure_.setDefaultFont(std::wstring(), 0);
+    else textMeasure_.setDefaultFont(contents_.fonts[0]->fontName, contents_.fonts[0]->size());
 }
 
 FontImplT* BookImplT::appendFont() {
@@ -173,6 +179,7 @@ void BookImplT::readFile(const uint8_t* bytes, size_t size, const LoadRequest& r
     ObjectsOfBook objects(*this);
     readWorkbook(contents_, objects, bytes, size, request);
     indexFormats();
+    measureDefaultFont();
 }
 
 bool BookImplT::load(const wchar_t* fileName, const wchar_t* tempFile) {
@@ -537,6 +544,7 @@ void BookImplT::setDefaultFont(const wchar_t* fontName, int fontSize) {
         if (contents_.fonts.empty()) throw qrerror("fonts is empty");
         if (fontName) contents_.fonts[0]->fontName = fontName;
         contents_.fonts[0]->setSize(fontSize);
+        measureDefaultFont();
     });
 }
 

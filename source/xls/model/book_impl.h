@@ -12,6 +12,7 @@
 #include "api/locale_settings.h"
 #include "api/number_formats.h"
 #include "api/palette.h"
+#include "api/text_measure.h"
 #include "font_impl.h"
 #include "format_impl.h"
 #include "workbook_contents.h"
@@ -90,6 +91,8 @@ public:
     std::vector<DefinedName>& names() { return contents_.names; }
     xls::DrawingGroup& drawingGroup() { return contents_.drawingGroup; }
     BoundSheet8& boundSheet(int index) { return contents_.boundSheets.at(index); }
+    // Measures cell texts for column auto-fit in the unit of the default font.
+    TextMeasure& textMeasure() { return textMeasure_; }
 
     // Fonts by the index the file uses (index 4 never names a font).
     FontImplT* fontByFileIndex(int fileIndex);
@@ -116,6 +119,8 @@ public:
 private:
     // Back to the state of a new book: no sheets, the default fonts, formats and styles.
     void resetToNew();
+    // The default font is the unit of column widths.
+    void measureDefaultFont();
     void addDefaultStyles();
     FontImplT* appendFont();
     FormatImplT* appendFormat();
@@ -137,6 +142,7 @@ private:
     LocaleSettings locale_;
     std::wstring stringResult_;
     std::vector<uint8_t> savedFile_;
+    TextMeasure textMeasure_;
 };
 
 }  // namespace quire

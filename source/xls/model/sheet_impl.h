@@ -301,6 +301,9 @@ private:
                       double num, bool flag, const wchar_t* text);
     ColInfo* columnInfo(int col);
     void splitColumnRanges(int colFirst, int colLast);
+    // The width column `col` needs for its cells in rows rowFirst to rowLast - 1 (-1, -1: all
+    // rows); -1 when none can be measured.
+    double fittedWidth(int col, int rowFirst, int rowLast);
     RowInfo& rowInfo(int row);
     void shiftRows(int from, int count);
     void shiftCols(int from, int count);

@@ -16,6 +16,7 @@ constexpr int kMaxOutlineLevel = 7;
 // Pixel measures of the default font (Arial 10): widest digit and row padding.
 constexpr int kMaxDigitWidthPx = 7;
 constexpr int kColumnPaddingPx = 5;
+constexpr const char* kNothingToFit = "no cell of the column can be measured";
 
 void checkRowLast(int rowFirst, int rowLast) {
     kBinarySheet.checkRow(rowFirst);
@@ -129,6 +130,16 @@ bool SheetImplT::setCol(int colFirst, int colLast, double width, IFormatT<wchar_
         if (format) {
             xf = book_->xfIndexOf(format);
             if (xf < 0) throw qrerror("specified format not found");
+        }
+        if (width < 0) {
+            // Each column of a range is fitted to its own cells; one that has none stays as it was.
+            if (colFirst != colLast) {
+                for (int col = colFirst; col <= colLast; ++col) setCol(col, col, width, format, hidden);
+                message().ok();
+                return true;
+            }
+            width = fittedWidth(colFirst, -1, -1);
+            if (width < 0) throw qrerror(kNothingToFit);
         }
         if (width > 255) throw qrerror("width is too big");
         splitColumnRanges(colFirst, colLast);

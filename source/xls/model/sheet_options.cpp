@@ -365,8 +365,6 @@ bool SheetImplT::setHidden(int state) {
 
 // ---- Addresses, colours, checks ----
 
-void SheetImplT::setAutoFitArea(int, int, int, int) { message().set("column auto-fit is not available yet"); }
-
 void SheetImplT::addrToRowCol(const wchar_t* addr, int* row, int* col, bool* rowRelative, bool* colRelative) {
     message().ok();
     quire::addrToRowCol(addr, row, col, rowRelative, colRelative);
