@@ -78,7 +78,15 @@ void makeInstance(const std::string& className, bool openXml, Instance& out) {
         return keep(host().create(className));
     }
     keep(autoFilter);
-    if (className == "QrFilterColumnKit") keep(host().call(autoFilter, "Column", {integer(0)}));
+    if (className != "QrFilterColumnKit") return;
+    // A filter column lies inside the filtered range: the range comes first.
+    host().call(autoFilter, "SetRef", {integer(0), integer(5), integer(0), integer(0)});
+    Value column = host().call(autoFilter, "Column", {integer(0)});
+    if (column.kind != Value::Object) {
+        out.initialized = false;
+        return keep(host().create(className));
+    }
+    keep(column);
 }
 
 bool isText(std::string type) {

@@ -30,7 +30,8 @@ struct Engine {
     // Messages.
     const char *rowRange, *colRange, *rowLastRange, *colFirstRange, *colLastRange, *mergeColRange;
     const char *badSheetIndex, *nullLoadName, *noFormula, *notBlank, *blankWithoutFormat, *missingCell;
-    const char *foreignFont, *lacksFeature;
+    // linkRefused: addPictureAsLink of a file that is not there.
+    const char *foreignFont, *linkRefused;
     const char* foreignCellFormat;  // setCellFormat with a format of another book
 };
 
@@ -109,7 +110,7 @@ inline const Engine kOpenXml{"OpenXml",
                              "cell is not blank",
                              "cell is not found",
                              "ok",
-                             "not supported yet",
+                             "can't open file",
                              "specified format not found"};
 
 inline void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.name; }

@@ -171,7 +171,8 @@ TEST_P(BookSheets, BookWideFlagsAndLocale) {
 }
 
 TEST_P(BookSheets, PicturesAreRegisteredFromMemory) {
-    const char png[] = "\x89PNG\r\n\x1A\n0000";
+    // A PNG signature and the header chunk of a 1 x 1 picture.
+    const char png[] = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1F\x15\xC4\x89";
     EXPECT_EQ(book->addPicture2(png, sizeof png), 0);
     EXPECT_EQ(book->pictureSize(), 1);
     const char* data = nullptr;
@@ -182,8 +183,8 @@ TEST_P(BookSheets, PicturesAreRegisteredFromMemory) {
     EXPECT_EQ(message(), "index is out of range");
     EXPECT_EQ(book->addPicture(L"/nonexistent/picture.png"), -1);
     EXPECT_EQ(message(), "can't open file");
-    EXPECT_EQ(book->addPictureAsLink(L"x.png", false), -1);
-    EXPECT_EQ(message(), engine().lacksFeature);
+    EXPECT_EQ(book->addPictureAsLink(L"/nonexistent/x.png", false), -1);
+    EXPECT_EQ(message(), engine().linkRefused);
 }
 
 TEST_P(BookSheets, FailedLoadsAndSaves) {

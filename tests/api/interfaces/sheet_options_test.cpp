@@ -1,4 +1,3 @@
-#include <functional>
 #include <string>
 
 #include "book_fixture.h"
@@ -9,7 +8,6 @@ namespace {
 
 using SheetOptions = SheetTest<BookTest>;
 using BinarySheetOptions = SheetTest<BinaryBookTest>;
-using OpenXmlSheetOptions = SheetTest<BookTest>;
 
 TEST_P(SheetOptions, Visibility) {
     ISheet* second = addSheet(L"Second");
@@ -129,22 +127,6 @@ TEST_F(BinarySheetOptions, OpenXmlOnlyFeaturesAnswerPlainly) {
     EXPECT_EQ(message(), "function is not supported for xls files");
 }
 
-TEST_P(OpenXmlSheetOptions, UnbuiltOperationsFailPlainly) {
-    const std::function<bool()> calls[] = {
-        // each returns the operation's failure value
-        [&] {
-            sheet->writeComment(1, 1, L"note", nullptr, 100, 50);
-            return sheet->readComment(1, 1) != nullptr;
-        },
-    };
-    for (const auto& call : calls) {
-        sheet->cellType(0, 0);
-        EXPECT_FALSE(call()) << "call " << &call - calls;
-        EXPECT_EQ(message(), "not supported yet") << "call " << &call - calls;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(, OpenXmlSheetOptions, ::testing::Values(kOpenXml), engineName);
 INSTANTIATE_TEST_SUITE_P(, SheetOptions, ::testing::Values(kBinary, kOpenXml), engineName);
 
 }  // namespace
