@@ -71,7 +71,7 @@ private:
     std::unordered_map<unsigned long, long> others_;
 };
 
-TextMeasure::TextMeasure() : library_(std::make_unique<Library>()) {}
+TextMeasure::TextMeasure() = default;
 
 TextMeasure::~TextMeasure() = default;
 
@@ -83,8 +83,16 @@ int TextMeasure::pixelSize(int points) {
 void TextMeasure::setDefaultFont(const std::wstring& name, int points) {
     defaultName_ = name;
     defaultPoints_ = points;
-    const int measured = name.empty() || points <= 0 ? 0 : measureMaxDigitWidth(name, points * kScreenDpi / 72.0);
+    maxDigitWidth_ = 0;
+}
+
+int TextMeasure::maxDigitWidth() {
+    if (maxDigitWidth_ > 0) return maxDigitWidth_;
+    const int measured = defaultName_.empty() || defaultPoints_ <= 0
+                             ? 0
+                             : measureMaxDigitWidth(defaultName_, defaultPoints_ * kScreenDpi / 72.0);
     maxDigitWidth_ = measured > 0 ? measured : kFallbackDigitWidth;
+    return maxDigitWidth_;
 }
 
 TextMeasure::Face* TextMeasure::faceFor(const MeasuredFont& font) {
@@ -95,6 +103,7 @@ TextMeasure::Face* TextMeasure::faceFor(const MeasuredFont& font) {
     std::string path;
     int index = 0;
     const int pixels = pixelSize(font.points);
+    if (!library_) library_ = std::make_unique<Library>();
     if (library_->handle && pixels > 0 && pixels < 4096 && findMetricFontFile(toUtf8(font.name), font.bold, path, index)) {
         FT_Face face = nullptr;
         if (FT_New_Face(library_->handle, path.c_str(), index, &face) == 0) {
@@ -145,14 +154,15 @@ double TextMeasure::textWidth(const std::wstring& text, const MeasuredFont& font
         start = end + 1;
     }
     Extent extent;
-    if (maxDigitWidth_ <= 0 || !lineExtent(text.substr(bestStart, bestLength), font, extent)) return -1.0;
+    const int digitWidth = maxDigitWidth();
+    if (digitWidth <= 0 || !lineExtent(text.substr(bestStart, bestLength), font, extent)) return -1.0;
     // Stacked characters need the widest of them.
-    if (rotation == kVerticalText) return extent.widestChar / maxDigitWidth_;
+    if (rotation == kVerticalText) return extent.widestChar / digitWidth;
     if (rotation < 0 || rotation > 180) rotation = 0;
     // Text turned downward takes the room of text turned upward by as much.
     if (rotation > 90) rotation -= 90;
     const double angle = rotation * kPi / 180.0;
-    return (extent.cx * std::cos(angle) + extent.cy * std::sin(angle)) / maxDigitWidth_;
+    return (extent.cx * std::cos(angle) + extent.cy * std::sin(angle)) / digitWidth;
 }
 
 }  // namespace quire

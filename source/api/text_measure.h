@@ -21,7 +21,7 @@ struct MeasuredFont {
     }
 };
 
-// One per book, made with it. Faces and glyph advances are kept once measured, so that fitting
+// One per book, made with it; the font library is started on the first measure. Faces and glyph advances are kept once measured, so that fitting
 // a long column costs a table look-up per character.
 class TextMeasure {
 public:
@@ -36,7 +36,8 @@ public:
     // The book's default font sets the unit of widths (its maximum digit width at 96 dots per
     // inch, as the Open XML engine counts pixels) and stands in for fonts that have no name.
     void setDefaultFont(const std::wstring& name, int points);
-    int maxDigitWidth() const { return maxDigitWidth_; }
+    // Measured on first need: making a book should not cost a font look-up.
+    int maxDigitWidth();
 
     // The width in characters of the longest line (by characters) of `text`, drawn in `font`
     // (the default font when null) turned by `rotation` degrees (0-180; 255 stacks the
@@ -64,7 +65,7 @@ private:
     std::map<MeasuredFont, std::unique_ptr<Face>> faces_;  // null: no font file for it
     std::wstring defaultName_ = L"Arial";
     int defaultPoints_ = 10;
-    int maxDigitWidth_ = kFallbackDigitWidth;
+    int maxDigitWidth_ = 0;  // 0: not measured since the default font was set
 };
 
 }  // namespace quire
