@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace quire::test {
 
@@ -11,6 +12,8 @@ bool haveProgram(const std::string& name);
 std::string systemPython();
 // True when the system python can import the module.
 bool havePythonModule(const std::string& module);
+// The fields of one line of a script's tab-separated output (a trailing tab ends an empty field).
+std::vector<std::string> tabFields(const std::string& line);
 // Single-quoted for the shell.
 std::string shellQuote(const std::string& text);
 

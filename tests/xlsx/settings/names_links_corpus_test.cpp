@@ -33,15 +33,6 @@ struct Expected {
     std::map<int, std::vector<std::string>> hyperlinks;  // "ref target#location"
 };
 
-std::vector<std::string> tabFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, '\t')) fields.push_back(field);
-    if (!line.empty() && line.back() == '\t') fields.push_back("");
-    return fields;
-}
-
 // One run of openpyxl over every package (names_links_table.py); empty without it.
 const std::map<std::string, Expected>& openpyxlTable() {
     static const std::map<std::string, Expected> table = [] {

@@ -10,6 +10,7 @@
 
 #include "api/book_factory.h"
 #include "api/enums.h"
+#include "common/a1.h"
 #include "common/text_codec.h"
 #include "corpus.h"
 #include "external_tools.h"
@@ -23,25 +24,10 @@ struct Expected {
     std::map<int, std::vector<std::string>> tables;  // by sheet: "name ref header totals"
 };
 
-std::vector<std::string> tabFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, '\t')) fields.push_back(field);
-    return fields;
-}
-
-std::string columnLetters(int col) {
-    std::string letters;
-    for (int n = col + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters;
-}
-
 // As openpyxl gives a table's ref: "A1:C3", a single cell as "A1".
 std::string rangeText(int rf, int rl, int cf, int cl) {
-    std::string text = columnLetters(cf) + std::to_string(rf + 1);
-    if (rf != rl || cf != cl) text += ":" + columnLetters(cl) + std::to_string(rl + 1);
+    std::string text = toUtf8(columnLetters(cf)) + std::to_string(rf + 1);
+    if (rf != rl || cf != cl) text += ":" + toUtf8(columnLetters(cl)) + std::to_string(rl + 1);
     return text;
 }
 
