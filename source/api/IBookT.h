@@ -58,6 +58,10 @@ public:
     virtual bool setLocale(const char* locale) = 0;
     virtual const char* errorMessage() = 0;
     virtual void release() = 0;
+
+    // Engine-side extension: the message after work done through the flat entry points on the
+    // book's behalf (a sheet of another kind of book copied in).
+    virtual void setMessage(const char* text) = 0;
     virtual ~IBookT() = default;
 };
 

@@ -4,6 +4,9 @@
 
 namespace quire {
 
+template <class TCHAR>
+class IBookT;
+
 // One worksheet. Messages go to the owning book; string results live until the sheet's next one.
 template <class TCHAR>
 class ISheetT {
@@ -182,6 +185,9 @@ public:
                                          const TCHAR* prompt, const TCHAR* errorTitle, const TCHAR* error,
                                          int errorStyle) = 0;
     virtual void removeDataValidations() = 0;
+
+    // Engine-side extension: the book the sheet belongs to.
+    virtual IBookT<TCHAR>* ownerBook() = 0;
     virtual ~ISheetT() = default;
 };
 

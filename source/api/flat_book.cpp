@@ -1,7 +1,10 @@
 // Book entry points of the C interface: each forwards to one IBook operation.
+#include "foreign_sheet_copy.h"
 #include "handles.h"
 
 using namespace quire::flat;
+using quire::insertForeignSheet;
+using quire::ISheet;
 
 extern "C" {
 
@@ -39,11 +42,15 @@ int qrBookLoadRawW(BookHandle book, const char* data, unsigned size) {
 int qrBookSaveRawW(BookHandle book, const char** data, unsigned* size) { return asBook(book)->saveRaw(data, size); }
 
 SheetHandle qrBookAddSheetW(BookHandle book, const wchar_t* name, SheetHandle initSheet) {
-    return toHandle(asBook(book)->addSheet(name, asSheet(initSheet)));
+    bool handled = false;
+    ISheet* copy = insertForeignSheet(*asBook(book), asBook(book)->sheetCount(), name, asSheet(initSheet), handled);
+    return toHandle(handled ? copy : asBook(book)->addSheet(name, asSheet(initSheet)));
 }
 
 SheetHandle qrBookInsertSheetW(BookHandle book, int index, const wchar_t* name, SheetHandle initSheet) {
-    return toHandle(asBook(book)->insertSheet(index, name, asSheet(initSheet)));
+    bool handled = false;
+    ISheet* copy = insertForeignSheet(*asBook(book), index, name, asSheet(initSheet), handled);
+    return toHandle(handled ? copy : asBook(book)->insertSheet(index, name, asSheet(initSheet)));
 }
 
 SheetHandle qrBookGetSheetW(BookHandle book, int index) { return toHandle(asBook(book)->getSheet(index)); }

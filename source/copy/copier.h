@@ -47,8 +47,8 @@ private:
     void copyFormatProperties(FormatHandle source, FormatHandle dest);
     void copyCustomNumFormat(FormatHandle source, FormatHandle dest);
     void copyRowMerges(SheetHandle source, int sourceRow, SheetHandle dest, int destRow);
-    void copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow, int firstCol,
-                            int lastCol);
+    void copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow);
+    void copyColumns(SheetHandle source, SheetHandle dest);
     void copyViewAndPage(SheetHandle source, SheetHandle dest);
     void copyPrintRanges(SheetHandle source, SheetHandle dest);
     void copyNamedRanges(SheetHandle source, SheetHandle dest);

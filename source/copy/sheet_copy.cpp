@@ -1,5 +1,6 @@
 // Whole sheets and books: the cells row by row, then the rows' and columns' sizes, the view and
 // page settings, print ranges, page breaks, names, merged ranges and pictures.
+#include <algorithm>
 #include <string>
 
 #include "copy/copier.h"
@@ -106,7 +107,7 @@ SheetHandle Copier::copySheet(SheetHandle source, SheetHandle dest) {
     trace("firstCol", firstCol);
     trace("lastCol", lastCol);
     for (int row = firstRow; row < lastRow; ++row) copyRow(source, row, dest, row, false);
-    copyRowsAndColumns(source, dest, firstRow, lastRow, firstCol, lastCol);
+    copyRowsAndColumns(source, dest, firstRow, lastRow);
     copyViewAndPage(source, dest);
     copyPrintRanges(source, dest);
     if (options_.copyNamedRanges) copyNamedRanges(source, dest);
@@ -115,8 +116,7 @@ SheetHandle Copier::copySheet(SheetHandle source, SheetHandle dest) {
     return dest;
 }
 
-void Copier::copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow, int firstCol,
-                                int lastCol) {
+void Copier::copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow) {
     if (options_.copyRowHidden && f_.qrSheetRowHeightW && f_.qrSheetRowHiddenW && f_.qrSheetSetRowW) {
         trace("copy row heights...");
         for (int row = firstRow; row < lastRow && row < destRows_; ++row) {
@@ -125,13 +125,36 @@ void Copier::copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstR
                 warnings_.add(Loss::SettingRefused, destMessage());
         }
     }
-    if (options_.copyColHidden && f_.qrSheetColWidthW && f_.qrSheetColHiddenW && f_.qrSheetSetColW) {
-        for (int col = firstCol; col < lastCol && col < destCols_; ++col) {
-            if (!f_.qrSheetSetColW(dest, col, col, f_.qrSheetColWidthW(source, col), nullptr,
-                                   f_.qrSheetColHiddenW(source, col)))
-                warnings_.add(Loss::SettingRefused, destMessage());
+    if (options_.copyColHidden && f_.qrSheetColWidthW && f_.qrSheetColHiddenW && f_.qrSheetSetColW)
+        copyColumns(source, dest);
+}
+
+void Copier::copyColumns(SheetHandle source, SheetHandle dest) {
+    // Empty columns are sized and hidden too, so every column the source can have is read; runs
+    // of columns that differ from the destination's are set as one range each.
+    const int sourceCols = f_.qrBookBiffVersionW(sourceBook_) != 0 ? kBinaryCols : kOpenXmlCols;
+    const int cols = std::min(sourceCols, destCols_);
+    int runStart = -1;
+    double runWidth = 0;
+    int runHidden = 0;
+    auto endRun = [&](int last) {
+        if (runStart < 0) return;
+        if (!f_.qrSheetSetColW(dest, runStart, last, runWidth, nullptr, runHidden))
+            warnings_.add(Loss::SettingRefused, destMessage());
+        runStart = -1;
+    };
+    for (int col = 0; col < cols; ++col) {
+        const double width = f_.qrSheetColWidthW(source, col);
+        const int hidden = f_.qrSheetColHiddenW(source, col) != 0;
+        const bool differs = width != f_.qrSheetColWidthW(dest, col) || hidden != (f_.qrSheetColHiddenW(dest, col) != 0);
+        if (runStart >= 0 && (!differs || width != runWidth || hidden != runHidden)) endRun(col - 1);
+        if (differs && runStart < 0) {
+            runStart = col;
+            runWidth = width;
+            runHidden = hidden;
         }
     }
+    endRun(cols - 1);
 }
 
 void Copier::copyViewAndPage(SheetHandle s, SheetHandle d) {

@@ -88,6 +88,7 @@ public:
     bool setLocale(const char* locale) override;
     const char* errorMessage() override;
     void release() override;
+    void setMessage(const char* text) override { message_.set(text); }
 
     // ---- Settings of the Open XML book ----
     // A load refuses a package entry that inflates to more than `ratio` times its compressed

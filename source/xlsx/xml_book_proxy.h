@@ -78,6 +78,7 @@ public:
     bool setLocale(const char* locale) override { return book_->setLocale(locale); }
     const char* errorMessage() override { return book_->errorMessage(); }
     void release() override { delete this; }
+    void setMessage(const char* text) override { book_->setMessage(text); }
 
     // True while the book behind is the Strict flavour.
     bool isStrict() const { return strict_; }

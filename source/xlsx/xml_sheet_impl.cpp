@@ -786,6 +786,11 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::rowColToAddr(int row, int col, bool rowR
     });
 }
 
+template <class TCHAR, class Tag>
+IBookT<TCHAR>* XMLSheetImplT<TCHAR, Tag>::ownerBook() {
+    return book_;
+}
+
 // The members defined in this file; the other files of the sheet instantiate their own.
 template class XMLSheetImplT<wchar_t, excelNormal_tag>;
 template class XMLSheetImplT<wchar_t, excelStrict_tag>;

@@ -222,6 +222,7 @@ public:
                                  bool showErrorMessage, const TCHAR* promptTitle, const TCHAR* prompt,
                                  const TCHAR* errorTitle, const TCHAR* error, int errorStyle) override;
     void removeDataValidations() override;
+    IBookT<TCHAR>* ownerBook() override;
 
 protected:
     lmx::elmx_error unmarshalRoot(lmx::c_xml_reader& reader) override;

@@ -268,9 +268,10 @@ TEST(Warnings, WhatTheBinaryDestinationCannotHoldIsCountedNotDropped) {
     Book source(false), dest(true);
     SheetHandle sheet = qrBookAddSheetW(source.handle, L"Big", nullptr);
     qrSheetWriteNumW(sheet, 0, 0, 1, nullptr);
-    for (int row : {65536, 70000, 1000000}) qrSheetWriteNumW(sheet, row, 0, row, nullptr);
-    qrSheetWriteStrW(sheet, 1, 300, L"far right", nullptr);
-    qrSheetWriteStrW(sheet, 1, 1000, L"further right", nullptr);
+    // Each row of the used range is read cell by cell: the range is kept small.
+    for (int row : {65536, 70000, 100000}) qrSheetWriteNumW(sheet, row, 0, row, nullptr);
+    qrSheetWriteStrW(sheet, 1, 256, L"far right", nullptr);
+    qrSheetWriteStrW(sheet, 1, 300, L"further right", nullptr);
     // A function the binary formula table does not have: its last result is kept.
     ASSERT_TRUE(qrSheetWriteFormulaNumW(sheet, 3, 0, L"XLOOKUP(1,A1:A2,A1:A2)", 1, nullptr));
     qrSheetSetMergeW(sheet, 65530, 65540, 0, 1);

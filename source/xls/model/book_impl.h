@@ -79,6 +79,7 @@ public:
     bool setLocale(const char* locale) override;
     const char* errorMessage() override { return message_.c_str(); }
     void release() override;
+    void setMessage(const char* text) override { message_.set(text); }
 
     // Engine side.
     BookMessage& message() { return message_; }

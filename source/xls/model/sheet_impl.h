@@ -199,6 +199,7 @@ public:
                                  bool showErrorMessage, const wchar_t* promptTitle, const wchar_t* prompt,
                                  const wchar_t* errorTitle, const wchar_t* error, int errorStyle) override;
     void removeDataValidations() override;
+    IBookT<wchar_t>* ownerBook() override;
 
     // Engine side: state as the file reader and writer see it.
     bool refR1C1() const { return refR1C1_; }

@@ -419,6 +419,8 @@ void SheetImplT::addDataValidationDouble(int, int, int, int, int, int, double, d
 
 void SheetImplT::removeDataValidations() { message().set(kNotForXls); }
 
+IBookT<wchar_t>* SheetImplT::ownerBook() { return book_; }
+
 // ---- Copying a whole sheet ----
 
 void SheetImplT::copyFrom(ISheetT<wchar_t>& source) {
