@@ -15,6 +15,7 @@ using Arguments = std::vector<std::string>;
 int runInfo(const Arguments& args, const Options& options);
 int runCat(const Arguments& args, const Options& options);
 int runCheck(const Arguments& args, const Options& options);
+int runConvert(const Arguments& args, const Options& options);
 
 constexpr int kExitFileError = 1;
 constexpr int kExitUsage = 2;

@@ -32,6 +32,14 @@ const std::vector<CommandHelp>& commandHelp() {
           {"--range A1:D10", "only these cells (default: from A1 to the last used row and column)"},
           {"--format csv|tsv|json", "the output format (default: csv)"},
           {"--formulas", "print formula cells as their formula text after \"=\" instead of their value"}}},
+        {"convert", "convert IN OUT", "convert a workbook to another kind",
+         "Writes the workbook IN as a new file OUT of the kind OUT's ending asks for: .xls or .xlt (binary "
+         "workbook or template), .xlsx, .xlsm, .xltx or .xltm (Open XML). Every sheet is copied with its cells, "
+         "formulas, formats, merged ranges, row and column sizes, page settings, names, pictures and comments. "
+         "What the new file cannot hold (rows past 65,536 or columns past 256 in a binary file, formulas with "
+         "functions the binary format lacks, which keep their last result) is counted on stderr as warnings; "
+         "macro projects are not carried.",
+         {}},
         {"check", "check FILE...", "load workbooks, read every cell and save them to memory",
          "Loads each file, reads every cell of every sheet and saves the book to memory, printing \"FILE: ok\" "
          "(unless --quiet) or the file's name and the library's message on stderr. Exits with 0 when all of "
@@ -81,7 +89,7 @@ std::string roff(const char* text) {
 }  // namespace
 
 void printManPage(std::FILE* out) {
-    std::fprintf(out, ".TH QUIRE 1\n.SH NAME\nquire \\- read, describe and check spreadsheet files\n");
+    std::fprintf(out, ".TH QUIRE 1\n.SH NAME\nquire \\- read, describe, convert and check spreadsheet files\n");
     std::fprintf(out, ".SH SYNOPSIS\n");
     for (const CommandHelp& help : commandHelp())
         std::fprintf(out, ".B quire\n[\\-\\-quiet] %s\n.br\n", roff(help.synopsis).c_str());

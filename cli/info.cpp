@@ -2,22 +2,13 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "package.h"
 #include "text.h"
 #include "workbook.h"
 
 namespace quire::cli {
 
 namespace {
-
-bool endsWith(const std::string& text, const std::string& ending) {
-    if (text.size() < ending.size()) return false;
-    for (std::size_t i = 0; i < ending.size(); ++i) {
-        char c = text[text.size() - ending.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != ending[i]) return false;
-    }
-    return true;
-}
 
 std::string kindText(const Workbook& book, const std::string& path) {
     BookHandle handle = book.handle();
@@ -27,9 +18,12 @@ std::string kindText(const Workbook& book, const std::string& path) {
         if (qrBookIsTemplateW(handle)) text += ", template";
         return text;
     }
-    // Macros travel in the package; its name's ending says what the writer made of it.
+    // The library reads both namespace flavours and macro parts alike; the package's parts tell them apart.
+    const PackageTraits traits = packageTraits(path);
     std::string text = qrBookIsTemplateW(handle) ? "Open XML template" : "Open XML workbook";
-    if (endsWith(path, ".xlsm") || endsWith(path, ".xltm")) text += ", macro-enabled";
+    text += traits.strict ? " (Strict)" : " (transitional)";
+    if (traits.macroEnabled) text += ", macro-enabled";
+    else if (traits.hasMacros) text += ", with a macro project";
     return text;
 }
 

@@ -1,4 +1,4 @@
-// quire: read, describe and check spreadsheet files from the command line.
+// quire: read, describe, convert and check spreadsheet files from the command line.
 #include <cstdio>
 #include <cstring>
 
@@ -57,5 +57,6 @@ int main(int argc, char** argv) {
         if (arg != "--quiet") rest.push_back(arg);
     if (command == "info") return runInfo(rest, options);
     if (command == "cat") return runCat(rest, options);
+    if (command == "convert") return runConvert(rest, options);
     return runCheck(rest, options);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: install, build, then run the example programs: the one written against the C
 # header, and the one that uses the host plugin through the stand-in host of its tests; then the
-# quire command describes the example workbooks and prints their first rows.
+# quire command converts each example workbook to the other kind, describes them all and prints
+# their first rows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -19,7 +20,9 @@ mkdir -p out
 if [[ " ${targets[*]} " == *" plugin_example "* ]]; then
   (cd out && ../build/tests/plugin_host/plugin_example)
 fi
-for book in out/example.xls out/example.xlsx; do
+build/cli/quire convert out/example.xls out/example-converted.xlsx
+build/cli/quire convert out/example.xlsx out/example-converted.xls
+for book in out/example.xls out/example.xlsx out/example-converted.xlsx out/example-converted.xls; do
   build/cli/quire info "$book"
   build/cli/quire cat --range A1:C3 "$book"
 done

@@ -3,18 +3,23 @@
 namespace quire::copy {
 
 namespace {
-// What was left out, after the count; in the order of Loss.
-const char* const kWhat[kLossKinds] = {
-    "cells past the last row of the destination were not copied",
-    "cells past the last column of the destination were not copied",
-    "formulas the destination refused were copied as their last results",
-    "formulas the destination refused were not copied",
-    "strings the destination refused were not copied",
-    "values the destination refused were not copied",
-    "merged ranges the destination refused were not copied",
-    "comments the destination refused were not copied",
-    "pictures the destination refused were not copied",
-    "sheet settings the destination refused were not copied",
+// What was left out, after the count, for one and for more; in the order of Loss.
+const char* const kWhat[kLossKinds][2] = {
+    {"cell past the last row of the destination was not copied",
+     "cells past the last row of the destination were not copied"},
+    {"cell past the last column of the destination was not copied",
+     "cells past the last column of the destination were not copied"},
+    {"formula the destination refused was copied as its last result",
+     "formulas the destination refused were copied as their last results"},
+    {"formula the destination refused was not copied", "formulas the destination refused were not copied"},
+    {"string the destination refused was not copied", "strings the destination refused were not copied"},
+    {"value the destination refused was not copied", "values the destination refused were not copied"},
+    {"merged range the destination refused was not copied",
+     "merged ranges the destination refused were not copied"},
+    {"comment the destination refused was not copied", "comments the destination refused were not copied"},
+    {"picture the destination refused was not copied", "pictures the destination refused were not copied"},
+    {"sheet setting the destination refused was not copied",
+     "sheet settings the destination refused were not copied"},
 };
 }  // namespace
 
@@ -34,7 +39,7 @@ std::vector<std::string> Warnings::texts() const {
     std::vector<std::string> lines;
     for (int kind = 0; kind < kLossKinds; ++kind) {
         if (counts_[kind] == 0) continue;
-        std::string line = "warning: " + std::to_string(counts_[kind]) + " " + kWhat[kind];
+        std::string line = "warning: " + std::to_string(counts_[kind]) + " " + kWhat[kind][counts_[kind] == 1 ? 0 : 1];
         if (!reasons_[kind].empty()) line += " (last reason: " + reasons_[kind] + ")";
         lines.push_back(line);
     }

@@ -106,7 +106,7 @@ TEST_F(CommandTest, InfoDescribesTheBook) {
     EXPECT_NE(xls.out.find("Data                     worksheet visible     A1:D6"), std::string::npos) << xls.out;
     EXPECT_NE(xls.out.find("Second sheet             worksheet visible     A1:C3"), std::string::npos) << xls.out;
     CommandRun xlsx = quire("info " + file(false));
-    EXPECT_NE(xlsx.out.find("kind      Open XML workbook"), std::string::npos) << xlsx.out;
+    EXPECT_NE(xlsx.out.find("kind      Open XML workbook (transitional)\n"), std::string::npos) << xlsx.out;
     EXPECT_NE(xlsx.out.find("sheets    2"), std::string::npos) << xlsx.out;
 }
 
@@ -132,6 +132,10 @@ TEST_F(CommandTest, ExitStatusSortsGoodFilesFromBadAndUsageErrors) {
         {"frobnicate", 2, "unknown command frobnicate"},
         {"", 2, "usage: quire"},
         {"info", 2, "expects one FILE"},
+        {"convert " + file(true), 2, "expects IN OUT"},
+        {"convert " + file(true) + " " + shellQuote(dir_ + "/out.ods"), 2, "the ending must be"},
+        {"convert " + shellQuote(notABook) + " " + shellQuote(dir_ + "/out.xlsx"), 1, "not a workbook"},
+        {"convert " + file(true) + " " + shellQuote(dir_ + "/no/such/folder/out.xlsx"), 1, "out.xlsx: "},
     };
     for (const Case& c : cases) {
         CommandRun run = quire(c.arguments);
@@ -143,7 +147,7 @@ TEST_F(CommandTest, ExitStatusSortsGoodFilesFromBadAndUsageErrors) {
 TEST_F(CommandTest, HelpAndManualPageComeFromTheSameText) {
     CommandRun overview = quire("--help");
     EXPECT_EQ(overview.status, 0);
-    for (const char* command : {"info", "cat", "check"}) {
+    for (const char* command : {"info", "cat", "convert", "check"}) {
         CommandRun help = quire(std::string(command) + " --help");
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.out.find("usage: quire " + std::string(command)), std::string::npos) << help.out;
@@ -158,6 +162,35 @@ TEST_F(CommandTest, HelpAndManualPageComeFromTheSameText) {
         for (const char* heading : {"SYNOPSIS", "COMMANDS", "EXIT STATUS"})
             EXPECT_NE(rendered.find(heading), std::string::npos) << rendered;
     }
+}
+
+// Converted to the other kind and back, each sheet prints the same, formulas included; a template
+// ending makes a template. Past the binary limits, the losses are counted on stderr.
+TEST_F(CommandTest, ConvertKeepsEveryCellAndReportsWhatTheBinaryKindCannotHold) {
+    for (bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "xls" : "xlsx");
+        const std::string converted = shellQuote(dir_ + (binary ? "/converted.xltx" : "/converted.xls"));
+        CommandRun run = quire("convert " + file(binary) + " " + converted);
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, "");
+        for (const char* options : {"", "--formulas --sheet 2 "}) {
+            EXPECT_EQ(quire(std::string("cat ") + options + converted).out,
+                      quire(std::string("cat ") + options + file(binary)).out)
+                << options;
+        }
+        EXPECT_NE(quire("info " + converted).out.find(binary ? "kind      Open XML template (transitional)"
+                                                             : "kind      binary workbook (BIFF8)"),
+                  std::string::npos);
+    }
+    Released<IBook> big(createXmlBook());
+    ISheet* sheet = big->addSheet(L"Tall", nullptr);
+    sheet->writeNum(0, 0, 1, nullptr);
+    sheet->writeNum(70000, 0, 2, nullptr);
+    const std::string tall = dir_ + "/tall.xlsx";
+    ASSERT_TRUE(big->save(std::wstring(tall.begin(), tall.end()).c_str(), false)) << big->errorMessage();
+    CommandRun run = quire("convert " + shellQuote(tall) + " " + shellQuote(dir_ + "/tall.xls"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "quire convert: warning: 1 cell past the last row of the destination was not copied\n");
 }
 
 // Another reader's view of what `cat` prints: Python's csv module reads it back, and openpyxl

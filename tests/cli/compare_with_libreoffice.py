@@ -1,6 +1,12 @@
 """Compares what `quire cat` prints with LibreOffice's CSV export of the same files' first sheet.
 
     compare_with_libreoffice.py QUIRE WORKDIR FILE...
+    compare_with_libreoffice.py QUIRE WORKDIR --convert FILE...
+
+With --convert, each FILE is converted to the other kind by `quire convert` (.xls to .xlsx, the
+Open XML kinds to .xls), and LibreOffice's CSV export of the new file is compared with its export
+of FILE (lines "same", "differs", "skipped" as below, and "failed <file> <message>" when the
+conversion failed); a "differs" line ends with "warned" when the conversion reported losses.
 
 LibreOffice converts every FILE in one run, with "save cell contents as shown" off (field
 separator ",", text delimiter '"', UTF-8). Prints one line a file:
@@ -16,7 +22,8 @@ Normalisation, that is, what is not a difference:
   cell's date format in its locale ("05/10/2007", "03:30:17 PM"): a date equals a date of the same
   day, a time a time within a second;
 - percentages: LibreOffice writes a number of a percent format as shown even so ("6.35%");
-- booleans: LibreOffice writes a formula's boolean result as 1 or 0;
+- booleans: LibreOffice writes a formula's boolean result as 1 or 0, and so a boolean of General
+  format in a .xls file (its own .xls files included);
 - dates before 1900-03-01: LibreOffice counts days from 1899-12-30 where the file format counts
   from 1900-01-00 with its 29 February 1900, so LibreOffice's date there is one day earlier; a time
   of day that LibreOffice writes with the date 12/30/1899 is that time; a negative value of a date
@@ -151,7 +158,8 @@ def first_difference(ours, theirs, formulas):
             y = b[c] if c < len(b) else ""
             if x == y or x.replace("\r\n", "\n") == y:
                 continue
-            if same_number(x, y) or same_date(x, y) or same_percent(x, y) or same_boolean(x, y):
+            if same_number(x, y) or same_date(x, y) or same_percent(x, y) or same_boolean(x, y) or \
+                    same_boolean(y, x):
                 continue
             if c < len(f) and f[c].startswith("="):
                 recalculated += 1
@@ -167,7 +175,8 @@ def quire_rows(quire, path, *options):
     return rows_of(run.stdout.decode("utf-8", "replace")), ""
 
 
-def main(quire, workdir, files):
+def libreoffice_csv(workdir, files):
+    """LibreOffice's export of each file's first sheet, as rows; None where it wrote nothing."""
     # In batches: one file that brings LibreOffice down costs only its batch.
     for start in range(0, len(files), 40):
         try:
@@ -176,15 +185,59 @@ def main(quire, workdir, files):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
         except subprocess.TimeoutExpired:
             pass
-    differing = 0
+    result = []
     for path in files:
         exported = os.path.join(workdir, os.path.splitext(os.path.basename(path))[0] + ".csv")
         if not os.path.exists(exported):
-            print("skipped %s LibreOffice wrote nothing" % path)
+            result.append(None)
             continue
         with open(exported, encoding="utf-8", errors="replace", newline="") as handle:
-            theirs = rows_of(handle.read())
+            result.append(rows_of(handle.read()))
         os.remove(exported)
+    return result
+
+
+def compare_conversions(quire, workdir, files):
+    # Numbered names: files of one name from different folders must not meet in the export.
+    originals, converted, warned = [], [], []
+    for index, path in enumerate(files):
+        binary = path.lower().endswith(".xls")
+        original = os.path.join(workdir, "%d-source%s" % (index, os.path.splitext(path)[1].lower()))
+        if not os.path.lexists(original):
+            os.symlink(os.path.abspath(path), original)
+        target = os.path.join(workdir, "%d-converted%s" % (index, ".xlsx" if binary else ".xls"))
+        run = subprocess.run([quire, "--quiet", "convert", path, target], capture_output=True)
+        message = run.stderr.decode("utf-8", "replace").strip().replace("\n", " | ")
+        if run.returncode != 0:
+            print("failed %s %s" % (path, message))
+            continue
+        originals.append(original)
+        converted.append(target)
+        warned.append((path, "warning" in message))
+    theirs_all = libreoffice_csv(workdir, originals)
+    ours_all = libreoffice_csv(workdir, converted)
+    differing = 0
+    for (path, warning), theirs, ours in zip(warned, theirs_all, ours_all):
+        if theirs is None or ours is None:
+            print("skipped %s LibreOffice wrote nothing for the %s" % (path, "source" if theirs is None else "copy"))
+            continue
+        found, _ = first_difference(ours, theirs, [])
+        if found is None:
+            print("same %s 0" % path)
+        else:
+            differing += 1
+            print("differs %s %d %d %r %r%s" % ((path,) + found + (" warned" if warning else "",)))
+    return 1 if differing else 0
+
+
+def main(quire, workdir, files):
+    if files and files[0] == "--convert":
+        return compare_conversions(quire, workdir, files[1:])
+    differing = 0
+    for path, theirs in zip(files, libreoffice_csv(workdir, files)):
+        if theirs is None:
+            print("skipped %s LibreOffice wrote nothing" % path)
+            continue
         ours, problem = quire_rows(quire, path)
         formulas, _ = quire_rows(quire, path, "--formulas")
         if ours is None:

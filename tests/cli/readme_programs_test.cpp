@@ -38,7 +38,7 @@ TEST(ReadmePrograms, CompileWithoutWarningsAndDoTheirJob) {
     GTEST_SKIP() << "built and run against the plain library";
 #endif
     const auto programs = readmePrograms();
-    ASSERT_EQ(programs.size(), 2u) << "write_book.c and read_cells.c";
+    ASSERT_EQ(programs.size(), 3u) << "write_book.c, read_cells.c and convert.c";
     const std::string dir = makeTempDir("quire-readme");
     const std::string library = QUIRE_LIBRARY;
     const std::string libraryDir = library.substr(0, library.rfind('/'));
@@ -59,9 +59,32 @@ TEST(ReadmePrograms, CompileWithoutWarningsAndDoTheirJob) {
     ASSERT_EQ(runCommand(shellQuote(dir + "/read_cells.c.bin") + " " + shellQuote(dir + "/sales.xlsx") + " 2>&1", &cells),
               0)
         << cells;
-    EXPECT_EQ(cells,
-              "Sales!R1C1 Item\nSales!R1C2 Amount\nSales!R1C3 Sold on\nSales!R2C1 Apples\nSales!R2C2 1234.5\n"
-              "Sales!R2C3 46364 (date)\nSales!R3C1 -\nSales!R3C2 0\nSales!R3C3 -\n");
+    const std::string expected =
+        "Sales!R1C1 Item\nSales!R1C2 Amount\nSales!R1C3 Sold on\nSales!R2C1 Apples\nSales!R2C2 1234.5\n"
+        "Sales!R2C3 46364 (date)\nSales!R3C1 -\nSales!R3C2 0\nSales!R3C3 -\n";
+    EXPECT_EQ(cells, expected);
+
+    // Converted to the binary kind, the same cells, by our reading and by xlrd's.
+    std::string converted;
+    ASSERT_EQ(runCommand("cd " + shellQuote(dir) + " && ./convert.c.bin sales.xlsx sales.xls 2>&1", &converted), 0)
+        << converted;
+    cells.clear();
+    ASSERT_EQ(runCommand(shellQuote(dir + "/read_cells.c.bin") + " " + shellQuote(dir + "/sales.xls") + " 2>&1", &cells),
+              0)
+        << cells;
+    EXPECT_EQ(cells, expected);
+    if (havePythonModule("xlrd")) {
+        std::string xlrd;
+        ASSERT_EQ(runCommand(systemPython() + " -c " +
+                                 shellQuote("import xlrd,sys\nb=xlrd.open_workbook(sys.argv[1],formatting_info=True)\n"
+                                            "s=b.sheet_by_name('Sales')\nprint(s.row_values(0),s.row_values(1),"
+                                            "b.format_map[b.xf_list[s.cell_xf_index(1,1)].format_key].format_str)") +
+                                 " " + shellQuote(dir + "/sales.xls") + " 2>&1",
+                             &xlrd),
+                  0)
+            << xlrd;
+        EXPECT_EQ(xlrd, "['Item', 'Amount', 'Sold on'] ['Apples', 1234.5, 46364.0] #,##0.00 \"EUR\"\n");
+    }
 }
 
 }  // namespace

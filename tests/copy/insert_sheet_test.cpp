@@ -101,7 +101,7 @@ TEST(OtherKindLimits, RowsPastTheBinaryEndAreAWarningInTheMessage) {
     SheetHandle copy = qrBookAddSheetW(dest.handle, L"Tall", sheet);
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(qrBookErrorMessageW(dest.handle),
-                 "warning: 1 cells past the last row of the destination were not copied");
+                 "warning: 1 cell past the last row of the destination was not copied");
     EXPECT_EQ(qrSheetReadNumW(copy, 0, 0, nullptr), 1);
 }
 
