@@ -10,6 +10,11 @@ namespace {
 std::wstring textOf(const wchar_t* text) { return text ? text : L""; }
 }  // namespace
 
+double Copier::numberFor(SheetHandle source, int row, int col) const {
+    const double value = f_.qrSheetReadNumW(source, row, col, nullptr);
+    return dateShift_ != 0 && f_.qrSheetIsDateW(source, row, col) ? value + dateShift_ : value;
+}
+
 void Copier::copyRow(SheetHandle source, int sourceRow, SheetHandle dest, int destRow, bool withMerges) {
     if (!sourceBook_ || !destBook_ || !source || !dest) {
         if (trace_) {
@@ -78,7 +83,7 @@ bool Copier::copyFormula(SheetHandle source, int sourceRow, SheetHandle dest, in
     switch (type) {
         case CellTypeNumber:
             written = f_.qrSheetWriteFormulaNumW(dest, destRow, col, formula.c_str(),
-                                                 f_.qrSheetReadNumW(source, sourceRow, col, nullptr), format);
+                                                 numberFor(source, sourceRow, col), format);
             break;
         case CellTypeString: {
             const std::wstring result = textOf(f_.qrSheetReadStrW(source, sourceRow, col, nullptr));
@@ -89,6 +94,11 @@ bool Copier::copyFormula(SheetHandle source, int sourceRow, SheetHandle dest, in
             written = f_.qrSheetWriteFormulaBoolW(dest, destRow, col, formula.c_str(),
                                                   f_.qrSheetReadBoolW(source, sourceRow, col, nullptr), format);
             break;
+        case CellTypeBlank:
+            // An empty text result, which readers that do not calculate show as such.
+            written = f_.qrSheetWriteFormulaStrW(dest, destRow, col, formula.c_str(), L"", format);
+            break;
+        // The interface has no formula with an error result: the destination calculates it.
         default: written = f_.qrSheetWriteFormulaW(dest, destRow, col, formula.c_str(), format); break;
     }
     if (written) return true;
@@ -107,8 +117,7 @@ bool Copier::writeValue(SheetHandle source, int sourceRow, SheetHandle dest, int
                         FormatHandle format) {
     switch (type) {
         case CellTypeNumber:
-            return f_.qrSheetWriteNumW(dest, destRow, col, f_.qrSheetReadNumW(source, sourceRow, col, nullptr),
-                                       format);
+            return f_.qrSheetWriteNumW(dest, destRow, col, numberFor(source, sourceRow, col), format);
         case CellTypeString: {
             const std::wstring text = textOf(f_.qrSheetReadStrW(source, sourceRow, col, nullptr));
             return f_.qrSheetWriteStrW(dest, destRow, col, text.c_str(), format);

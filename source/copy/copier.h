@@ -49,6 +49,10 @@ private:
     void copyRowMerges(SheetHandle source, int sourceRow, SheetHandle dest, int destRow);
     void copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow);
     void copyColumns(SheetHandle source, SheetHandle dest);
+    double storedColWidth(SheetHandle source, int col) const;
+    void measureDateShift();
+    // The number of a source cell, a date moved into the destination's date system.
+    double numberFor(SheetHandle source, int row, int col) const;
     void copyViewAndPage(SheetHandle source, SheetHandle dest);
     void copyPrintRanges(SheetHandle source, SheetHandle dest);
     void copyNamedRanges(SheetHandle source, SheetHandle dest);
@@ -70,6 +74,8 @@ private:
     Trace trace_;
     bool sameBook_;
     bool sourceRgb_ = false;
+    bool sourceBinary_ = false;
+    double dateShift_ = 0;  // days added to dates when the two books count from different days
     int destRows_;
     int destCols_;
     std::map<FormatHandle, FormatHandle> formats_;

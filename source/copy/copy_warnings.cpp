@@ -20,6 +20,8 @@ const char* const kWhat[kLossKinds][2] = {
     {"picture the destination refused was not copied", "pictures the destination refused were not copied"},
     {"sheet setting the destination refused was not copied",
      "sheet settings the destination refused were not copied"},
+    {"sheet that is not a worksheet (a chart sheet) was not copied",
+     "sheets that are not worksheets (chart sheets) were not copied"},
 };
 }  // namespace
 

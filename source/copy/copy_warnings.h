@@ -18,8 +18,9 @@ enum class Loss {
     CommentRefused,   // a comment the destination refused
     PictureRefused,   // a picture the destination refused
     SettingRefused,   // a row, column, page break, print range or name the destination refused
+    SheetLeftOut,     // a sheet the source book does not give as a worksheet (a chart sheet)
 };
-constexpr int kLossKinds = 10;
+constexpr int kLossKinds = 11;
 
 class Warnings {
 public:

@@ -1,6 +1,7 @@
 // Whole sheets and books: the cells row by row, then the rows' and columns' sizes, the view and
 // page settings, print ranges, page breaks, names, merged ranges and pictures.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "copy/copier.h"
@@ -25,8 +26,18 @@ Copier::Copier(const Functions& functions, const Options& options, BookHandle so
       sameBook_(sourceBook == destBook) {
     // Only binary books have a BIFF version.
     const bool binaryDest = destBook_ && f_.qrBookBiffVersionW(destBook_) != 0;
+    sourceBinary_ = sourceBook_ && f_.qrBookBiffVersionW(sourceBook_) != 0;
+    measureDateShift();
     destRows_ = binaryDest ? kBinaryRows : kOpenXmlRows;
     destCols_ = binaryDest ? kBinaryCols : kOpenXmlCols;
+}
+
+void Copier::measureDateShift() {
+    dateShift_ = 0;
+    if (!sourceBook_ || !destBook_ || !f_.qrBookIsDate1904W || !f_.qrSheetIsDateW) return;
+    // Days from 1900-01-00 to 1904-01-01, where the 1904 date system counts from.
+    constexpr double kDays1904 = 1462;
+    dateShift_ = (f_.qrBookIsDate1904W(sourceBook_) ? kDays1904 : 0) - (f_.qrBookIsDate1904W(destBook_) ? kDays1904 : 0);
 }
 
 std::string Copier::destMessage() const {
@@ -59,6 +70,12 @@ void Copier::copyBook() {
     if (!sourceBook_ || !destBook_) return;
     f_.qrBookSetRgbModeW(destBook_, f_.qrBookRgbModeW(sourceBook_));
     f_.qrBookSetRefR1C1W(destBook_, f_.qrBookRefR1C1W(sourceBook_));
+    // A destination without sheets takes the source's date system; one with sheets keeps its own,
+    // and the copied dates are moved into it.
+    if (f_.qrBookSetDate1904W && f_.qrBookIsDate1904W && f_.qrBookSheetCountW(destBook_) == 0) {
+        f_.qrBookSetDate1904W(destBook_, f_.qrBookIsDate1904W(sourceBook_));
+        measureDateShift();
+    }
     // The copies follow whatever sheets the destination has already.
     const int firstCopy = f_.qrBookSheetCountW(destBook_);
     const int count = f_.qrBookSheetCountW(sourceBook_);
@@ -69,6 +86,7 @@ void Copier::copyBook() {
         SheetHandle sheet = f_.qrBookGetSheetW(sourceBook_, index);
         if (!sheet) {
             trace("sheet1 is nil");
+            warnings_.add(Loss::SheetLeftOut);
             continue;
         }
         copySheet(sheet, nullptr);
@@ -129,10 +147,25 @@ void Copier::copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstR
         copyColumns(source, dest);
 }
 
+double Copier::storedColWidth(SheetHandle source, int col) const {
+    const double width = f_.qrSheetColWidthW(source, col);
+    // An Open XML sheet reports a width as shown, without the cell margins, where both kinds take
+    // (and binary sheets report) the width the file stores, margins included: that one is found
+    // again from the pixel width and the digit width whose margins give the shown width.
+    if (sourceBinary_ || !f_.qrSheetColWidthPxW || width < 1) return width;
+    const int pixels = f_.qrSheetColWidthPxW(source, col);
+    for (int digit = 1; digit < 200; ++digit) {
+        const int margins = digit < 13 ? 8 : ((digit - 13) / 16) * 8 + 16;
+        const double shown = std::floor((pixels - margins + 3) * 100.0 / digit + 0.5) / 100;
+        if (std::fabs(shown - width) < 1e-9) return std::floor(static_cast<double>(pixels) / digit * 256) / 256;
+    }
+    return width;
+}
+
 void Copier::copyColumns(SheetHandle source, SheetHandle dest) {
     // Empty columns are sized and hidden too, so every column the source can have is read; runs
     // of columns that differ from the destination's are set as one range each.
-    const int sourceCols = f_.qrBookBiffVersionW(sourceBook_) != 0 ? kBinaryCols : kOpenXmlCols;
+    const int sourceCols = sourceBinary_ ? kBinaryCols : kOpenXmlCols;
     const int cols = std::min(sourceCols, destCols_);
     int runStart = -1;
     double runWidth = 0;
@@ -144,9 +177,10 @@ void Copier::copyColumns(SheetHandle source, SheetHandle dest) {
         runStart = -1;
     };
     for (int col = 0; col < cols; ++col) {
-        const double width = f_.qrSheetColWidthW(source, col);
         const int hidden = f_.qrSheetColHiddenW(source, col) != 0;
-        const bool differs = width != f_.qrSheetColWidthW(dest, col) || hidden != (f_.qrSheetColHiddenW(dest, col) != 0);
+        const bool differs = f_.qrSheetColWidthW(source, col) != f_.qrSheetColWidthW(dest, col) ||
+                             hidden != (f_.qrSheetColHiddenW(dest, col) != 0);
+        const double width = differs ? storedColWidth(source, col) : 0;
         if (runStart >= 0 && (!differs || width != runWidth || hidden != runHidden)) endRun(col - 1);
         if (differs && runStart < 0) {
             runStart = col;

@@ -292,6 +292,37 @@ TEST(Warnings, WhatTheBinaryDestinationCannotHoldIsCountedNotDropped) {
     for (const auto& text : texts) EXPECT_EQ(text.rfind("warning: ", 0), 0u) << text;
 }
 
+// Dates keep their day: a new book takes the source's date system, a book with sheets keeps its
+// own and the dates are moved into it.
+TEST_P(Directions, DatesKeepTheirDayAcrossDateSystems) {
+    const auto [fromBinary, toBinary] = GetParam();
+    Book source(fromBinary);
+    qrBookSetDate1904W(source.handle, 1);
+    SheetHandle sheet = qrBookAddSheetW(source.handle, L"Dates", nullptr);
+    FormatHandle date = qrBookAddFormatW(source.handle, nullptr);
+    qrFormatSetNumFormatW(date, NumformatDate);
+    qrSheetWriteNumW(sheet, 0, 0, qrBookDatePackW(source.handle, 2026, 12, 8, 0, 0, 0, 0), date);
+    qrSheetWriteNumW(sheet, 0, 1, 100, nullptr);  // not a date: never moved
+
+    auto dayOf = [](BookHandle book, SheetHandle copy) {
+        int year = 0, month = 0, day = 0, hour, minute, second, msec;
+        qrBookDateUnpackW(book, qrSheetReadNumW(copy, 0, 0, nullptr), &year, &month, &day, &hour, &minute, &second,
+                          &msec);
+        return year * 10000 + month * 100 + day;
+    };
+    Book fresh(toBinary);
+    Copier(linked(), Options(), source.handle, fresh.handle).copyBook();
+    EXPECT_TRUE(qrBookIsDate1904W(fresh.handle));
+    EXPECT_EQ(dayOf(fresh.handle, fresh.sheet(0)), 20261208);
+
+    Book existing(toBinary);
+    qrBookAddSheetW(existing.handle, L"Own", nullptr);
+    Copier(linked(), Options(), source.handle, existing.handle).copyBook();
+    EXPECT_FALSE(qrBookIsDate1904W(existing.handle));
+    EXPECT_EQ(dayOf(existing.handle, existing.sheet(1)), 20261208);
+    EXPECT_EQ(qrSheetReadNumW(existing.sheet(1), 0, 1, nullptr), 100);
+}
+
 TEST(MissingEntries, EachKindOfCopyNamesTheFirstEntryItLacksAndOptionalOnesNever) {
     quire::copy::Functions table = linked();
     EXPECT_EQ(firstMissingEntry(table, quire::copy::CopyKind::Book), nullptr);

@@ -35,6 +35,7 @@ long long usedArea(BookHandle book) {
     long long area = 0;
     for (int i = 0; i < qrBookSheetCountW(book); ++i) {
         SheetHandle sheet = qrBookGetSheetW(book, i);
+        if (!sheet) continue;  // a sheet the book cannot give, a chart sheet of a package for one
         area += static_cast<long long>(qrSheetLastRowW(sheet) - qrSheetFirstRowW(sheet)) *
                 (qrSheetLastColW(sheet) - qrSheetFirstColW(sheet));
     }

@@ -7,6 +7,9 @@ area and titles, fit, page breaks; per book: sheet names, active sheet, defined 
 item of the source is looked up in the copy. Prints "FEATURE <name> <compared> <matched>" per
 feature and "MISS <feature> <file> <item>" for the first misses.
 """
+import contextlib
+import io
+import re
 import sys
 from collections import defaultdict
 
@@ -27,14 +30,29 @@ def number(value):
     return round(float(value), 9)
 
 
+def xls_area(name):
+    """The one area of this book a name refers to, or None (xlrd prints its reasons: kept quiet)."""
+    with contextlib.redirect_stdout(io.StringIO()):
+        try:
+            return name.area2d(clipped=False)
+        except Exception:
+            return None
+
+
+RANGE = re.compile(r"^(?:'[^']+'|[^'!\[\]]+)!\$?[A-Z]{1,3}\$?[0-9]+(?::\$?[A-Z]{1,3}\$?[0-9]+)?$")
+
+
 def xls_model(path):
     book = xlrd.open_workbook(path, formatting_info=True)
     model = defaultdict(set)
-    model["sheets"] = {(i, s.name) for i, s in enumerate(book.sheets())}
+    # Sheets are known by name: a chart sheet, which a copy leaves out, moves the later ones.
+    model["sheets"] = {s.name for s in book.sheets()}
+    # Names of ranges of this book: the interface carries those, not formulas or other books' cells.
     for name in book.name_obj_list:
-        if not name.builtin and not name.hidden:
+        if not name.builtin and not name.hidden and xls_area(name) is not None:
             model["names"].add(name.name.lower())
-    for index, sheet in enumerate(book.sheets()):
+    for sheet in book.sheets():
+        index = sheet.name
         for r in range(sheet.nrows):
             for c in range(sheet.ncols):
                 cell = sheet.cell(r, c)
@@ -85,13 +103,12 @@ def xls_model(path):
         for obj in (objs if isinstance(objs, list) else [objs]):
             if not obj.builtin or scope < 0:
                 continue
-            try:
-                area = obj.area2d(clipped=False)
-            except Exception:
+            area = xls_area(obj)
+            if area is None:
                 continue
             _, rlo, rhi, clo, chi = area
             if name == "\x06" or name.lower() == "print_area":
-                model["print areas"].add((scope, rlo, rhi - 1, clo, chi - 1))
+                model["print areas"].add((book.sheet_by_index(scope).name, rlo, rhi - 1, clo, chi - 1))
     model["active sheet"] = {next((i for i, s in enumerate(book.sheets()) if s.sheet_visible), 0)}
     return model
 
@@ -100,15 +117,16 @@ def xlsx_model(path):
     values = openpyxl.load_workbook(path, data_only=True)
     formulas = openpyxl.load_workbook(path, data_only=False)
     model = defaultdict(set)
-    model["sheets"] = {(i, ws.title) for i, ws in enumerate(values.worksheets)}
+    model["sheets"] = {ws.title for ws in values.worksheets}
     try:
         for name in values.defined_names.definedName:
-            if not name.name.startswith("_xlnm") and not name.hidden:
+            if not name.name.startswith("_xlnm") and not name.hidden and RANGE.match(name.value or ""):
                 model["names"].add(name.name.lower())
     except AttributeError:
         pass
-    for index, ws in enumerate(values.worksheets):
-        fws = formulas.worksheets[index]
+    for position, ws in enumerate(values.worksheets):
+        fws = formulas.worksheets[position]
+        index = ws.title
         for row in ws.iter_rows():
             for cell in row:
                 r, c = cell.row - 1, cell.column - 1

@@ -224,7 +224,6 @@ bool BookImplT::loadRaw(const char* data, unsigned size, int, int, int) {
     bool loaded = message_.guard(false, [&] {
         resetToNew();
         LoadRequest request;
-        request.skipBlanks = false;
         readFile(reinterpret_cast<const uint8_t*>(data), data ? size : 0, request);
         return true;
     });

@@ -23,7 +23,12 @@ public:
     int color() const override { return icv; }
     void setColor(int color) override { icv = static_cast<uint16_t>(color); }
     bool bold() const override { return bls >= 700; }
-    void setBold(bool bold) override { bls = bold ? 700 : 400; }
+    // The weight decides; the first option bit goes with it as the spreadsheet application writes
+    // it, because some readers take boldness from that bit alone.
+    void setBold(bool bold) override {
+        bls = bold ? 700 : 400;
+        setBit(kBoldBit, bold);
+    }
     int script() const override { return sss; }
     void setScript(int script) override { sss = static_cast<uint16_t>(script); }
     int underline() const override { return uls; }
@@ -56,6 +61,7 @@ public:
     uint8_t reserved = 0;
     std::wstring fontName = L"Arial";
 
+    static constexpr uint16_t kBoldBit = 0x0001;
     static constexpr uint16_t kItalic = 0x0002;
     static constexpr uint16_t kStrikeOut = 0x0008;
     static constexpr int kMaxHeight = 8191;  // twentieths of a point

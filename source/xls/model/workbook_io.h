@@ -17,7 +17,8 @@ struct LoadRequest {
     int firstRow = -1;    // rows of the selected sheet, inclusive; -1: no bound
     int lastRow = -1;
     bool infoOnly = false;  // globals only, no sheet objects
-    bool skipBlanks = true;
+    // Formatted empty cells are kept: dropping them would lose their borders and fills on save.
+    bool skipBlanks = false;
 };
 
 // Makes the fonts, formats and sheets a load adds to the contents, each one tied to the book

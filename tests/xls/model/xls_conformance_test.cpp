@@ -192,10 +192,10 @@ TEST(XlsLoadModes, PartialLoadsKeepOneSheetAndItsRows) {
     EXPECT_EQ(std::wstring(info->getSheetName(2)), L"S2");
     EXPECT_EQ(info->getSheet(0), nullptr);
 
-    // Blank cells are dropped when loading a file and kept when loading from memory.
+    // Blank cells are kept from a file as from memory: their formats go with them on save.
     BookPtr fromFile(createBinaryBook());
     ASSERT_TRUE(fromFile->load(widePath.c_str(), nullptr));
-    EXPECT_EQ(fromFile->getSheet(0)->cellType(40, 0), CellTypeEmpty);
+    EXPECT_EQ(fromFile->getSheet(0)->cellType(40, 0), CellTypeBlank);
     BookPtr fromMemory(createBinaryBook());
     ASSERT_TRUE(fromMemory->loadRaw(bytes.data(), static_cast<unsigned>(bytes.size()), 1, 10, 20));
     EXPECT_EQ(fromMemory->sheetCount(), 3);  // raw loads read the whole book
