@@ -72,6 +72,12 @@ int XMLFontImplT<TCHAR, Tag>::color() const {
 }
 template <class TCHAR, class Tag>
 void XMLFontImplT<TCHAR, Tag>::setColor(int color) {
+    // The automatic colour (the binary format's 0x7FFF) is a font without a colour here: no index
+    // of the file's palette stands for it.
+    if (color == ColorAuto) {
+        while (font_->size_color()) font_->delete_color(0);
+        return;
+    }
     auto& element = font_->size_color() ? font_->get_color(0) : font_->append_color();
     element = std::remove_reference_t<decltype(element)>();
     styles_->writeColor(element, color);

@@ -323,6 +323,27 @@ TEST_P(Directions, DatesKeepTheirDayAcrossDateSystems) {
     EXPECT_EQ(qrSheetReadNumW(existing.sheet(1), 0, 1, nullptr), 100);
 }
 
+// The binary kind's automatic font colour is no palette index of a package: the copy's font has
+// no colour (which shows as automatic), never the index 32767 other programs cannot read.
+TEST(FontColors, AutomaticColourOfABinaryFontArrivesAsAutomatic) {
+    Book source(true), dest(false);
+    SheetHandle sheet = qrBookAddSheetW(source.handle, L"Auto", nullptr);
+    FontHandle font = qrBookAddFontW(source.handle, nullptr);
+    qrFontSetColorW(font, ColorAuto);
+    FormatHandle format = qrBookAddFormatW(source.handle, nullptr);
+    qrFormatSetFontW(format, font);
+    qrSheetWriteStrW(sheet, 0, 0, L"text", format);
+    SheetHandle copy = Copier(linked(), Options(), source.handle, dest.handle).copySheet(sheet, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(qrFontColorW(qrFormatFontW(qrSheetCellFormatW(copy, 0, 0))), ColorDefaultForeground);
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(qrBookSaveRawW(dest.handle, &data, &size));
+    Book reloaded(false);
+    ASSERT_TRUE(qrBookLoadRawW(reloaded.handle, data, size)) << qrBookErrorMessageW(reloaded.handle);
+    EXPECT_EQ(qrFontColorW(qrFormatFontW(qrSheetCellFormatW(reloaded.sheet(0), 0, 0))), ColorDefaultForeground);
+}
+
 TEST(MissingEntries, EachKindOfCopyNamesTheFirstEntryItLacksAndOptionalOnesNever) {
     quire::copy::Functions table = linked();
     EXPECT_EQ(firstMissingEntry(table, quire::copy::CopyKind::Book), nullptr);

@@ -73,7 +73,8 @@ def xls_model(path):
                 fmt = book.format_map[xf.format_key].format_str
                 model["number formats"].add((index, r, c, fmt if fmt else "General"))
                 font = book.font_list[xf.font_index]
-                model["fonts"].add((index, r, c, font.name, round(font.height / 20.0, 1), bool(font.bold),
+                # Boldness is the weight; xlrd's flag is an option bit that not every writer sets.
+                model["fonts"].add((index, r, c, font.name, round(font.height / 20.0, 1), font.weight >= 700,
                                     bool(font.italic), bool(font.struck_out), font.underline_type != 0))
                 model["fills"].add((index, r, c, "solid" if xf.background.fill_pattern == 1
                                     else (None if xf.background.fill_pattern == 0 else "pattern")))
