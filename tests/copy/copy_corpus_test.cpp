@@ -102,7 +102,10 @@ DirectionResult copyAndCompare(const Direction& direction, const std::string& di
         if (!copier.warnings().empty()) ++result.withWarnings;
         const std::string out = dir + "/" + std::to_string(index++) + (direction.toBinary ? ".xls" : ".xlsx");
         EXPECT_TRUE(qrBookSaveW(dest, wide(out).c_str())) << file.name << ": " << qrBookErrorMessageW(dest);
-        EXPECT_EQ(qrBookSheetCountW(dest), qrBookSheetCountW(source)) << file.name;
+        // Every worksheet arrives; chart sheets are left out (and counted).
+        int worksheets = 0;
+        for (int i = 0; i < qrBookSheetCountW(source); ++i) worksheets += qrBookGetSheetW(source, i) != nullptr;
+        EXPECT_EQ(qrBookSheetCountW(dest), worksheets) << file.name;
         list += file.path + "\t" + out + "\n";
         ++result.copied;
         qrBookReleaseW(dest);
@@ -112,7 +115,7 @@ DirectionResult copyAndCompare(const Direction& direction, const std::string& di
     const std::string listPath = dir + "/list.tsv";
     quire::test::writeFile(listPath, list);
     std::string output;
-    quire::test::runCommand(quire::test::systemPython() + " " +
+    quire::test::runCommand(quire::test::systemPython() + " -W ignore " +
                                 quire::test::shellQuote(std::string(COPY_TEST_SCRIPTS_DIR) + "/copy_readback.py") +
                                 " " + quire::test::shellQuote(listPath),
                             &output);
@@ -138,10 +141,23 @@ DirectionResult copyAndCompare(const Direction& direction, const std::string& di
     return result;
 }
 
+// What a copy cannot carry, by feature and file, and why; null when a miss is not one of them.
+const char* knownMissReason(const std::string& feature, const std::string& file) {
+    static const std::map<std::pair<std::string, std::string>, const char*> byFile = {
+        {{"row_heights", "poi/NoGutsRecords.xls"}, "a row of 653.2 points, past the 409 that books hold"},
+        {{"column_widths", "poi/42844.xls"}, "a column of 255.7 characters, past the 255 that books hold"},
+        {{"active_sheet", "poi/44010-TwoCharts.xls"}, "the active sheet is a chart sheet, which is not copied"},
+        {{"active_sheet", "xw/chartsheet01.xlsx"}, "the active sheet is a chart sheet, which is not copied"},
+        {{"values", "poi/123233_charts.xlsx"},
+         "openpyxl reads a time of the source to the millisecond, half a millisecond from the number stored"},
+    };
+    // The interface writes no formula with an error result: the destination's program calculates it.
+    if (feature == "error_values") return "a formula's error result";
+    const auto found = byFile.find({feature, file});
+    return found == byFile.end() ? nullptr : found->second;
+}
+
 TEST(CopyCorpus, BooksOfEachKindCopiedIntoEachKindReadTheSameInOtherPrograms) {
-    // On demand (QUIRE_COPY_CORPUS=1): the comparison still finds differences between the copies
-    // and their sources that are being worked through.
-    if (!std::getenv("QUIRE_COPY_CORPUS")) GTEST_SKIP() << "set QUIRE_COPY_CORPUS=1 to run";
     if (quire::test::corpusDir().empty()) GTEST_SKIP() << "the shared corpus is not present";
 #ifndef QUIRE_SANITIZED_BUILD
     if (!quire::test::havePythonModule("xlrd") || !quire::test::havePythonModule("openpyxl"))
@@ -169,9 +185,26 @@ TEST(CopyCorpus, BooksOfEachKindCopiedIntoEachKindReadTheSameInOtherPrograms) {
         EXPECT_GE(result.copied, static_cast<int>(kFilesPerKind) - 5) << name;
 #ifndef QUIRE_SANITIZED_BUILD
         EXPECT_EQ(result.unreadable, 0) << name;
+        // Every item of every feature arrives, but for the known misses, each with its reason.
+        std::map<std::string, long> known;
+        int reported = 0;
+        for (const std::string& miss : result.misses) {
+            std::istringstream fields(miss);
+            std::string tag, feature, second, file;
+            fields >> tag >> feature;
+            if (feature == "error" || feature == "active" || feature == "row" || feature == "column") {
+                fields >> second;
+                feature += "_" + second;
+            }
+            fields >> file;
+            if (tag == "MISS" && knownMissReason(feature, file)) {
+                ++known[feature];
+            } else if (reported++ < 40) {
+                ADD_FAILURE() << name << ": " << miss;
+            }
+        }
         for (const auto& [feature, counts] : result.features)
-            EXPECT_EQ(counts.first, counts.second) << name << ": " << feature;
-        for (std::size_t i = 0; i < result.misses.size() && i < 40; ++i) ADD_FAILURE() << name << ": " << result.misses[i];
+            EXPECT_EQ(counts.first, counts.second + known[feature]) << name << ": " << feature;
 #endif
     }
 }

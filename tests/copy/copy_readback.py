@@ -7,7 +7,7 @@ area and titles, fit, page breaks; per book: sheet names, active sheet, defined 
 item of the source is looked up in the copy. Prints "FEATURE <name> <compared> <matched>" per
 feature and "MISS <feature> <file> <item>" for the first misses.
 """
-import contextlib
+import datetime
 import io
 import re
 import sys
@@ -30,20 +30,31 @@ def number(value):
     return round(float(value), 9)
 
 
+def covered_cells(ranges):
+    """The cells of merged ranges other than their first: openpyxl gives those no format of their own."""
+    cells = set()
+    for (rlo, rhi, clo, chi) in ranges:
+        for r in range(rlo, rhi + 1):
+            for c in range(clo, chi + 1):
+                if (r, c) != (rlo, clo):
+                    cells.add((r, c))
+    return cells
+
+
 def xls_area(name):
-    """The one area of this book a name refers to, or None (xlrd prints its reasons: kept quiet)."""
-    with contextlib.redirect_stdout(io.StringIO()):
-        try:
-            return name.area2d(clipped=False)
-        except Exception:
-            return None
+    """The one area of this book a name refers to, or None."""
+    try:
+        return name.area2d(clipped=False)
+    except Exception:
+        return None
 
 
 RANGE = re.compile(r"^(?:'[^']+'|[^'!\[\]]+)!\$?[A-Z]{1,3}\$?[0-9]+(?::\$?[A-Z]{1,3}\$?[0-9]+)?$")
 
 
 def xls_model(path):
-    book = xlrd.open_workbook(path, formatting_info=True)
+    # xlrd's notes and dumps go to its log, not into this report.
+    book = xlrd.open_workbook(path, formatting_info=True, logfile=io.StringIO())
     model = defaultdict(set)
     # Sheets are known by name: a chart sheet, which a copy leaves out, moves the later ones.
     model["sheets"] = {s.name for s in book.sheets()}
@@ -53,8 +64,11 @@ def xls_model(path):
             model["names"].add(name.name.lower())
     for sheet in book.sheets():
         index = sheet.name
+        covered = covered_cells((rlo, rhi - 1, clo, chi - 1) for (rlo, rhi, clo, chi) in sheet.merged_cells)
         for r in range(sheet.nrows):
             for c in range(sheet.ncols):
+                if (r, c) in covered:
+                    continue
                 cell = sheet.cell(r, c)
                 kind = cell.ctype
                 if kind == xlrd.XL_CELL_EMPTY:
@@ -63,14 +77,18 @@ def xls_model(path):
                     if kind == xlrd.XL_CELL_NUMBER or kind == xlrd.XL_CELL_DATE:
                         value = ("N", number(cell.value))
                     elif kind == xlrd.XL_CELL_TEXT:
+                        if cell.value == "":
+                            continue  # an empty text result, which openpyxl reads as no value
                         value = ("S", cell.value)
                     elif kind == xlrd.XL_CELL_BOOLEAN:
                         value = ("B", bool(cell.value))
                     else:
                         value = ("E", XLS_ERRORS.get(cell.value, cell.value))
-                    model["values"].add((index, r, c, value))
+                    model["error values" if value[0] == "E" else "values"].add((index, r, c, value))
                 xf = book.xf_list[cell.xf_index]
                 fmt = book.format_map[xf.format_key].format_str
+                # A built-in format is its number: readers spell some of them differently.
+                fmt = openpyxl.styles.numbers.BUILTIN_FORMATS.get(xf.format_key, fmt) if xf.format_key < 50 else fmt
                 model["number formats"].add((index, r, c, fmt if fmt else "General"))
                 font = book.font_list[xf.font_index]
                 # Boldness is the weight; xlrd's flag is an option bit that not every writer sets.
@@ -92,7 +110,8 @@ def xls_model(path):
             if info.hidden:
                 model["hidden rows"].add((index, r))
         for c, info in sheet.colinfo_map.items():
-            if c < sheet.ncols:
+            # A width the default column has too is no setting of its own (the same pixels).
+            if c < sheet.ncols and round(info.width / 256.0, 1) != 9.1:
                 model["column widths"].add((index, c, round(info.width / 256.0, 1)))
             if info.hidden and c < sheet.ncols:
                 model["hidden columns"].add((index, c))
@@ -128,22 +147,29 @@ def xlsx_model(path):
     for position, ws in enumerate(values.worksheets):
         fws = formulas.worksheets[position]
         index = ws.title
+        covered = covered_cells((m.min_row - 1, m.max_row - 1, m.min_col - 1, m.max_col - 1)
+                                for m in ws.merged_cells.ranges)
         for row in ws.iter_rows():
             for cell in row:
                 r, c = cell.row - 1, cell.column - 1
+                if (r, c) in covered:
+                    continue
                 value = cell.value
                 if value is not None:
                     if isinstance(value, bool):
                         item = ("B", value)
                     elif isinstance(value, (int, float)):
                         item = ("N", number(value))
+                    elif isinstance(value, datetime.time):
+                        seconds = value.hour * 3600 + value.minute * 60 + value.second + value.microsecond / 1e6
+                        item = ("N", number(seconds / 86400.0))
                     elif hasattr(value, "toordinal"):
                         item = ("N", number(openpyxl.utils.datetime.to_excel(value)))
                     elif cell.data_type == "e":
                         item = ("E", value)
                     else:
                         item = ("S", str(value))
-                    model["values"].add((index, r, c, item))
+                    model["error values" if item[0] == "E" else "values"].add((index, r, c, item))
                 formula = fws.cell(row=cell.row, column=cell.column).value
                 if isinstance(formula, str) and formula.startswith("="):
                     model["formulas"].add((index, r, c, formula[1:].replace(" ", "").upper()))
@@ -171,7 +197,9 @@ def xlsx_model(path):
         for letter, dim in ws.column_dimensions.items():
             lo, hi = dim.min or 0, dim.max or 0
             for c in range(lo - 1, hi):
-                if c < ws.max_column and dim.customWidth and dim.width:
+                # A width the default column has too is no setting of its own (the same pixels).
+                default = ws.sheet_format.defaultColWidth is None and round(float(dim.width or 0), 1) == 9.1
+                if c < ws.max_column and dim.customWidth and dim.width and not default:
                     model["column widths"].add((index, c, round(float(dim.width), 1)))
                 if dim.hidden and c < ws.max_column:
                     model["hidden columns"].add((index, c))
@@ -180,7 +208,8 @@ def xlsx_model(path):
         for brk in ws.col_breaks.brk:
             model["page breaks"].add((index, "col", brk.id))
         if ws.print_area:
-            for part in str(ws.print_area).split(","):
+            areas = ws.print_area if isinstance(ws.print_area, (list, tuple)) else str(ws.print_area).split(",")
+            for part in areas:
                 ref = part.split("!")[-1].replace("$", "")
                 try:
                     lo_c, lo_r, hi_c, hi_r = openpyxl.utils.cell.range_boundaries(ref)
