@@ -3,6 +3,7 @@
 #include "handles.h"
 
 using namespace quire::flat;
+using quire::addForeignSheet;
 using quire::insertForeignSheet;
 using quire::ISheet;
 
@@ -43,7 +44,7 @@ int qrBookSaveRawW(BookHandle book, const char** data, unsigned* size) { return 
 
 SheetHandle qrBookAddSheetW(BookHandle book, const wchar_t* name, SheetHandle initSheet) {
     bool handled = false;
-    ISheet* copy = insertForeignSheet(*asBook(book), asBook(book)->sheetCount(), name, asSheet(initSheet), handled);
+    ISheet* copy = addForeignSheet(*asBook(book), name, asSheet(initSheet), handled);
     return toHandle(handled ? copy : asBook(book)->addSheet(name, asSheet(initSheet)));
 }
 

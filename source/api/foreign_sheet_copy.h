@@ -18,5 +18,7 @@ void installForeignSheetCopy(ForeignSheetCopy copy) noexcept;
 // into it, leaving the book's message "ok", the copy's warnings or the failure. `handled` is
 // false (and nothing is done) when `initSheet` is null, of the same kind, or no copy is installed.
 ISheet* insertForeignSheet(IBook& book, int index, const wchar_t* name, ISheet* initSheet, bool& handled) noexcept;
+// The same for addSheet: the new sheet goes after the last one.
+ISheet* addForeignSheet(IBook& book, const wchar_t* name, ISheet* initSheet, bool& handled) noexcept;
 
 }  // namespace quire
