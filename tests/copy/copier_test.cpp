@@ -266,18 +266,21 @@ TEST(CopyFormatOff, CellsCarryNoFormatAndNoFormatIsAdded) {
 // What the binary format cannot hold is counted, per kind, and the rest copied.
 TEST(Warnings, WhatTheBinaryDestinationCannotHoldIsCountedNotDropped) {
     Book source(false), dest(true);
-    SheetHandle sheet = qrBookAddSheetW(source.handle, L"Big", nullptr);
-    qrSheetWriteNumW(sheet, 0, 0, 1, nullptr);
-    // Each row of the used range is read cell by cell: the range is kept small.
-    for (int row : {65536, 70000, 100000}) qrSheetWriteNumW(sheet, row, 0, row, nullptr);
-    qrSheetWriteStrW(sheet, 1, 256, L"far right", nullptr);
-    qrSheetWriteStrW(sheet, 1, 300, L"further right", nullptr);
+    // A copy reads every cell of the used range: a tall sheet one column wide, a wide one two rows
+    // high, so that the run stays short.
+    SheetHandle tall = qrBookAddSheetW(source.handle, L"Tall", nullptr);
+    qrSheetWriteNumW(tall, 0, 0, 1, nullptr);
+    for (int row : {65536, 70000, 100000}) qrSheetWriteNumW(tall, row, 0, row, nullptr);
     // A function the binary formula table does not have: its last result is kept.
-    ASSERT_TRUE(qrSheetWriteFormulaNumW(sheet, 3, 0, L"XLOOKUP(1,A1:A2,A1:A2)", 1, nullptr));
-    qrSheetSetMergeW(sheet, 65530, 65540, 0, 1);
+    ASSERT_TRUE(qrSheetWriteFormulaNumW(tall, 3, 0, L"XLOOKUP(1,A1:A2,A1:A2)", 1, nullptr));
+    qrSheetSetMergeW(tall, 65530, 65540, 0, 1);
+    SheetHandle wide = qrBookAddSheetW(source.handle, L"Wide", nullptr);
+    qrSheetWriteStrW(wide, 1, 256, L"far right", nullptr);
+    qrSheetWriteStrW(wide, 1, 300, L"further right", nullptr);
 
     Copier copier(linked(), Options(), source.handle, dest.handle);
-    SheetHandle copy = copier.copySheet(sheet, nullptr);
+    SheetHandle copy = copier.copySheet(tall, nullptr);
+    ASSERT_NE(copier.copySheet(wide, nullptr), nullptr);
     const auto& warnings = copier.warnings();
     EXPECT_EQ(warnings.count(Loss::RowPastEnd), 3);
     EXPECT_EQ(warnings.count(Loss::ColumnPastEnd), 2);
