@@ -65,7 +65,9 @@ build_targets() {
     rm -rf "$build/seeds"
     local corpus=()
     [ -d "$shared" ] && corpus=("$shared")
-    "$build/tests/fuzz/fuzz_seeds" "$build/seeds" "${corpus[@]}" >"$build/seeds.log" 2>&1 ||
+    # The seeds program measures text with fontconfig, which keeps its configuration to the end.
+    LSAN_OPTIONS=suppressions=$root/tools/lsan.supp \
+      "$build/tests/fuzz/fuzz_seeds" "$build/seeds" "${corpus[@]}" >"$build/seeds.log" 2>&1 ||
       { cat "$build/seeds.log" >&2; exit 1; }
     touch "$build/seeds/.stamp"
   fi
