@@ -30,9 +30,7 @@ const OutputKind kOutputKinds[] = {
 const OutputKind* outputKind(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return nullptr;
-    std::string ending = path.substr(dot);
-    for (char& c : ending)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string ending = asciiLower(path.substr(dot));
     for (const OutputKind& kind : kOutputKinds)
         if (ending == kind.ending) return &kind;
     return nullptr;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "text.h"
+
 namespace quire::cli {
 
 namespace {
@@ -25,17 +27,10 @@ bool readAt(std::ifstream& in, unsigned long long offset, unsigned char* out, st
     return static_cast<std::size_t>(in.gcount()) == size;
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
 // Package names compare without case, with or without a leading slash.
 std::string folded(std::string name) {
     if (!name.empty() && name[0] == '/') name.erase(0, 1);
-    return lower(name);
+    return asciiLower(name);
 }
 
 }  // namespace
@@ -124,7 +119,7 @@ PackageTraits packageTraits(const std::string& path) {
     traits.macroEnabled = package.text("[Content_Types].xml").find("macroEnabled.main+xml") != std::string::npos;
     for (const std::string& name : package.names()) {
         const std::size_t slash = name.rfind('/');
-        if (lower(name.substr(slash == std::string::npos ? 0 : slash + 1)) == "vbaproject.bin") traits.hasMacros = true;
+        if (asciiLower(name.substr(slash == std::string::npos ? 0 : slash + 1)) == "vbaproject.bin") traits.hasMacros = true;
     }
     return traits;
 }

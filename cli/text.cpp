@@ -63,4 +63,10 @@ std::wstring fromUtf8(const std::string& text) {
     return out;
 }
 
+std::string asciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 }  // namespace quire::cli

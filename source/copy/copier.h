@@ -49,7 +49,8 @@ private:
     void copyRowMerges(SheetHandle source, int sourceRow, SheetHandle dest, int destRow);
     void copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow);
     void copyColumns(SheetHandle source, SheetHandle dest);
-    double storedColWidth(SheetHandle source, int col) const;
+    // The width to set for a source column whose colWidth is `width`.
+    double storedColWidth(SheetHandle source, int col, double width) const;
     void measureDateShift();
     // The number of a source cell, a date moved into the destination's date system.
     double numberFor(SheetHandle source, int row, int col) const;

@@ -147,8 +147,7 @@ void Copier::copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstR
         copyColumns(source, dest);
 }
 
-double Copier::storedColWidth(SheetHandle source, int col) const {
-    const double width = f_.qrSheetColWidthW(source, col);
+double Copier::storedColWidth(SheetHandle source, int col, double width) const {
     // An Open XML sheet reports a width as shown, without the cell margins, where both kinds take
     // (and binary sheets report) the width the file stores, margins included: that one is found
     // again from the pixel width and the digit width whose margins give the shown width.
@@ -178,9 +177,9 @@ void Copier::copyColumns(SheetHandle source, SheetHandle dest) {
     };
     for (int col = 0; col < cols; ++col) {
         const int hidden = f_.qrSheetColHiddenW(source, col) != 0;
-        const bool differs = f_.qrSheetColWidthW(source, col) != f_.qrSheetColWidthW(dest, col) ||
-                             hidden != (f_.qrSheetColHiddenW(dest, col) != 0);
-        const double width = differs ? storedColWidth(source, col) : 0;
+        const double shown = f_.qrSheetColWidthW(source, col);
+        const bool differs = shown != f_.qrSheetColWidthW(dest, col) || hidden != (f_.qrSheetColHiddenW(dest, col) != 0);
+        const double width = differs ? storedColWidth(source, col, shown) : 0;
         if (runStart >= 0 && (!differs || width != runWidth || hidden != runHidden)) endRun(col - 1);
         if (differs && runStart < 0) {
             runStart = col;

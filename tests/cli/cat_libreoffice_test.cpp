@@ -17,6 +17,45 @@
 namespace quire::test {
 namespace {
 
+// The corpus files of both kinds that other readers take: every `every`th, from `first` on.
+std::vector<CorpusFile> corpusSample(std::size_t every, std::size_t first) {
+    std::vector<CorpusFile> sample;
+    std::size_t index = 0;
+    for (const CorpusFile& file : corpusFiles({".xls", ".xlsx", ".xlsm"}))
+        if (file.ok && index++ % every == first) sample.push_back(file);
+    return sample;
+}
+
+// One line of compare_with_libreoffice.py: its verdict, the file's corpus name, the line itself.
+struct Verdict {
+    std::string verdict;
+    std::string name;
+    std::string line;
+};
+
+// Runs the comparison (`mode` "" for `cat`, "--convert" for conversions) over the sample.
+std::vector<Verdict> compareWithLibreOffice(const std::string& workdir, const std::string& mode,
+                                            const std::vector<CorpusFile>& sample) {
+    std::string command = systemPython() + " " +
+                          shellQuote(std::string(QUIRE_CLI_SCRIPTS_DIR) + "/compare_with_libreoffice.py") + " " +
+                          shellQuote(QUIRE_CLI) + " " + shellQuote(workdir) + " " + mode;
+    std::map<std::string, std::string> nameOf;
+    for (const CorpusFile& file : sample) {
+        command += " " + shellQuote(file.path);
+        nameOf[file.path] = file.name;
+    }
+    std::string output;
+    runCommand(command + " 2>&1", &output);
+    std::vector<Verdict> verdicts;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        verdicts.push_back({line.substr(0, space), nameOf[rest.substr(0, rest.find(' '))], line});
+    }
+    return verdicts;
+}
+
 // Files whose first sheet LibreOffice computes differently on purpose, with the reason.
 const std::map<std::string, std::string> kKnownDifferences = {
     {"poi/MatrixFormulaEvalTestData.xlsx",
@@ -29,61 +68,33 @@ TEST(CatOverCorpus, AgreesWithLibreOfficesCsvExport) {
     GTEST_SKIP() << "other programs' readings are checked in the plain build";
 #endif
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is missing";
-    std::vector<CorpusFile> sample;
-    std::size_t index = 0;
-    for (const CorpusFile& file : corpusFiles({".xls", ".xlsx", ".xlsm"}))
-        if (file.ok && index++ % 12 == 0) sample.push_back(file);
+    const std::vector<CorpusFile> sample = corpusSample(12, 0);
     if (sample.empty()) GTEST_SKIP() << "no corpus";
 
-    const std::string workdir = makeTempDir("quire-cat-libreoffice");
-    std::string command = systemPython() + " " +
-                          shellQuote(std::string(QUIRE_CLI_SCRIPTS_DIR) + "/compare_with_libreoffice.py") + " " +
-                          shellQuote(QUIRE_CLI) + " " + shellQuote(workdir);
-    std::map<std::string, std::string> nameOf;
-    for (const CorpusFile& file : sample) {
-        command += " " + shellQuote(file.path);
-        nameOf[file.path] = file.name;
-    }
-    std::string output;
-    runCommand(command + " 2>&1", &output);
-    std::istringstream lines(output);
     std::size_t same = 0, skipped = 0;
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t space = line.find(' ');
-        const std::string verdict = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-        const std::string path = rest.substr(0, rest.find(' '));
-        if (verdict == "same") {
+    for (const Verdict& v : compareWithLibreOffice(makeTempDir("quire-cat-libreoffice"), "", sample)) {
+        if (v.verdict == "same") {
             ++same;
-        } else if (verdict == "skipped") {
+        } else if (v.verdict == "skipped") {
             ++skipped;
-            std::cout << line << "\n";
-        } else if (verdict == "differs" && kKnownDifferences.count(nameOf[path])) {
+            std::cout << v.line << "\n";
+        } else if (v.verdict == "differs" && kKnownDifferences.count(v.name)) {
             ++same;
         } else {
-            ADD_FAILURE() << line;
+            ADD_FAILURE() << v.line;
         }
     }
-    EXPECT_GT(same, sample.size() * 9 / 10) << output;
+    EXPECT_GT(same, sample.size() * 9 / 10);
     std::cout << same << " of " << sample.size() << " files print what LibreOffice exports, " << skipped
               << " skipped\n";
 }
 
 // Conversions that LibreOffice reads differently from their sources, with the reason.
 const std::map<std::string, std::string> kKnownConversionDifferences = {
-    {"/xw/types07.xlsx",
+    {"xw/types07.xlsx",
      "A1 is the formula =#NUM!: LibreOffice reads a .xls formula that is an error constant as Err:520 (and "
      "its own .xls of the file as #N/A); Gnumeric reads #NUM!"},
 };
-
-// A "differs FILE ..." line of one of those files.
-bool isKnownConversionDifference(const std::string& line) {
-    const std::string path = line.substr(8, line.find(' ', 8) - 8);
-    for (const auto& known : kKnownConversionDifferences)
-        if (path.size() > known.first.size() && path.compare(path.size() - known.first.size(), std::string::npos, known.first) == 0)
-            return true;
-    return false;
-}
 
 // Each file converted to the other kind opens in LibreOffice with the same first sheet; where it
 // does not, the conversion said what it could not carry (rows or columns past the binary limits).
@@ -92,38 +103,26 @@ TEST(ConvertOverCorpus, LibreOfficeExportsTheSameFirstSheetFromTheConversion) {
     GTEST_SKIP() << "other programs' readings are checked in the plain build";
 #endif
     if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is missing";
-    std::vector<std::string> sample;
-    std::size_t index = 0;
-    for (const CorpusFile& file : corpusFiles({".xls", ".xlsx", ".xlsm"}))
-        if (file.ok && index++ % 24 == 5) sample.push_back(file.path);
+    const std::vector<CorpusFile> sample = corpusSample(24, 5);
     if (sample.empty()) GTEST_SKIP() << "no corpus";
 
-    const std::string workdir = makeTempDir("quire-convert-libreoffice");
-    std::string command = systemPython() + " " +
-                          shellQuote(std::string(QUIRE_CLI_SCRIPTS_DIR) + "/compare_with_libreoffice.py") + " " +
-                          shellQuote(QUIRE_CLI) + " " + shellQuote(workdir) + " --convert";
-    for (const std::string& path : sample) command += " " + shellQuote(path);
-    std::string output;
-    runCommand(command + " 2>&1", &output);
-    std::istringstream lines(output);
-    std::size_t same = 0, warned = 0, skipped = 0;
-    for (std::string line; std::getline(lines, line);) {
-        const std::string verdict = line.substr(0, line.find(' '));
-        const bool lossReported = line.size() > 7 && line.compare(line.size() - 7, 7, " warned") == 0;
-        if (verdict == "same") {
+    std::size_t same = 0, explained = 0, skipped = 0;
+    for (const Verdict& v : compareWithLibreOffice(makeTempDir("quire-convert-libreoffice"), "--convert", sample)) {
+        const bool lossReported = v.line.size() > 7 && v.line.compare(v.line.size() - 7, 7, " warned") == 0;
+        if (v.verdict == "same") {
             ++same;
-        } else if (verdict == "differs" && (lossReported || isKnownConversionDifference(line))) {
-            ++warned;
-            std::cout << line << "\n";
-        } else if (verdict == "skipped") {
+        } else if (v.verdict == "differs" && (lossReported || kKnownConversionDifferences.count(v.name))) {
+            ++explained;
+            std::cout << v.line << "\n";
+        } else if (v.verdict == "skipped") {
             ++skipped;
-            std::cout << line << "\n";
+            std::cout << v.line << "\n";
         } else {
-            ADD_FAILURE() << line;
+            ADD_FAILURE() << v.line;
         }
     }
-    EXPECT_GT(same, sample.size() * 9 / 10) << output;
-    std::cout << same << " of " << sample.size() << " conversions export as their sources, " << warned
+    EXPECT_GT(same, sample.size() * 9 / 10);
+    std::cout << same << " of " << sample.size() << " conversions export as their sources, " << explained
               << " differ for a named reason or with the losses reported, " << skipped << " skipped\n";
 }
 

@@ -190,13 +190,8 @@ TEST(CopyCorpus, BooksOfEachKindCopiedIntoEachKindReadTheSameInOtherPrograms) {
         int reported = 0;
         for (const std::string& miss : result.misses) {
             std::istringstream fields(miss);
-            std::string tag, feature, second, file;
-            fields >> tag >> feature;
-            if (feature == "error" || feature == "active" || feature == "row" || feature == "column") {
-                fields >> second;
-                feature += "_" + second;
-            }
-            fields >> file;
+            std::string tag, feature, file;
+            fields >> tag >> feature >> file;
             if (tag == "MISS" && knownMissReason(feature, file)) {
                 ++known[feature];
             } else if (reported++ < 40) {

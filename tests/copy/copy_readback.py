@@ -5,7 +5,7 @@ openpyxl; both are brought to one model (per sheet: values, formulas, number for
 fills, borders, alignment, merges, row heights, column widths, hidden rows and columns, print
 area and titles, fit, page breaks; per book: sheet names, active sheet, defined names), and every
 item of the source is looked up in the copy. Prints "FEATURE <name> <compared> <matched>" per
-feature and "MISS <feature> <file> <item>" for the first misses.
+feature and "MISS <feature> <file> <item>" for the first misses (features with "_" for spaces).
 """
 import datetime
 import io
@@ -260,7 +260,7 @@ def main():
                     totals[feature][1] += 1
                 elif misses < 400:
                     misses += 1
-                    print("MISS", feature, source.split("/corpus/")[-1], repr(item)[:200])
+                    print("MISS", feature.replace(" ", "_"), source.split("/corpus/")[-1], repr(item)[:200])
     for feature in sorted(totals):
         print("FEATURE", feature.replace(" ", "_"), totals[feature][0], totals[feature][1])
     print("UNREADABLE_COUNT", failures)
