@@ -768,6 +768,17 @@ int XMLSheetImplT<TCHAR, Tag>::lastCol() {
     return usedLastCol_;
 }
 
+template <class TCHAR, class Tag>
+void XMLSheetImplT<TCHAR, Tag>::writeTo(const ByteSink& sink) {
+    // Readers size their grid from the dimension before the first row: without it, some read a
+    // large sheet several times slower. A sheet without cells says A1, as spreadsheet programs do.
+    refreshUsedRange();
+    const bool empty = usedLastRow_ <= usedFirstRow_;
+    this->document().get_dimension().set_ref(
+        empty ? std::wstring(L"A1") : rangeRef(usedFirstRow_, usedLastRow_ - 1, usedFirstCol_, usedLastCol_ - 1));
+    XmlFile<Worksheet>::writeTo(sink);
+}
+
 // ---- Addresses ----
 
 template <class TCHAR, class Tag>

@@ -68,6 +68,8 @@ public:
     int lastRowLimit() const { return lastRowLimit_; }
     // Cells that refer to the shared string table.
     std::size_t sharedStringCellCount() const;
+    // Writes the part with its dimension set to the cells it holds.
+    void writeTo(const ByteSink& sink) override;
 
     int cellType(int row, int col) override;
     bool isFormula(int row, int col) override;

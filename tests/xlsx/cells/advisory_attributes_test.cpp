@@ -183,7 +183,8 @@ TEST(AdvisoryAttributes, SaveWritesTrueCountsAndKeepsTheRestAsItWas) {
                              "<dxfs count=\"0\"", "<tableStyles count=\"0\""})
         EXPECT_NE(styles.find(list), std::string::npos) << list << " in " << styles;
     const std::string sheet = entry(saved, "xl/worksheets/sheet1.xml");
-    EXPECT_NE(sheet.find("<dimension ref=\"not a range\"/>"), std::string::npos) << sheet;
+    // The dimension is the engine's own, like the counts: it describes the cells written.
+    EXPECT_NE(sheet.find("<dimension ref=\"A1:B9\"/>"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("outlineLevelRow=\"300\""), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("vm=\"-1\""), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("<rowBreaks count=\"1\""), std::string::npos) << sheet;

@@ -59,6 +59,31 @@ TEST(NewBook, FirstSheetGetsRid2AndSheetId1) {
     book->release();
 }
 
+// The dimension each sheet is written with: the cells with a value or a format, A1 without any.
+TEST(NewBook, SheetsCarryTheDimensionOfTheirCells) {
+    IBook* book = newXmlBook();
+    ISheet* empty = book->addSheet(L"Empty", nullptr);
+    ISheet* one = book->addSheet(L"One", nullptr);
+    ISheet* area = book->addSheet(L"Area", nullptr);
+    ASSERT_TRUE(empty && one && area);
+    one->writeNum(4, 2, 1, nullptr);
+    area->writeStr(2, 3, L"top", nullptr, 2);
+    area->writeNum(6, 1, 2, nullptr);
+    area->writeBlank(3, 27, book->addFormat(nullptr));  // a formatted blank counts too
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    const auto parts = readPackageFromMemory(data, size);
+    const std::pair<const char*, const char*> expected[] = {
+        {"xl/worksheets/sheet1.xml", "<dimension ref=\"A1\"/>"},
+        {"xl/worksheets/sheet2.xml", "<dimension ref=\"C5\"/>"},
+        {"xl/worksheets/sheet3.xml", "<dimension ref=\"B3:AB7\"/>"},
+    };
+    for (const auto& [part, dimension] : expected)
+        EXPECT_NE(parts.at(part).find(dimension), std::string::npos) << part << ": " << parts.at(part).substr(0, 400);
+    book->release();
+}
+
 TEST(NewBook, SheetIndexesAndCutNames) {
     IBook* book = newXmlBook();
     ASSERT_NE(book->addSheet(L"Data", nullptr), nullptr);
