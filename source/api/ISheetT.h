@@ -2,6 +2,9 @@
 #include "IAutoFilterT.h"
 #include "IFormatT.h"
 
+#include <utility>
+#include <vector>
+
 namespace quire {
 
 template <class TCHAR>
@@ -188,6 +191,9 @@ public:
 
     // Engine-side extension: the book the sheet belongs to.
     virtual IBookT<TCHAR>* ownerBook() = 0;
+    // Engine-side extension: the cells that hold a comment (row, column), in row order. The flat
+    // entry points ask cell by cell, which cannot find a comment outside the used range.
+    virtual std::vector<std::pair<int, int>> commentCells() = 0;
     virtual ~ISheetT() = default;
 };
 

@@ -62,12 +62,14 @@ void Copier::copyCell(SheetHandle source, int sourceRow, SheetHandle dest, int d
         if (!writeValue(source, sourceRow, dest, destRow, col, type, format))
             warnings_.add(type == CellTypeString ? Loss::StringRefused : Loss::ValueRefused, destMessage());
     }
-    if (options_.copyComments) {
-        if (const wchar_t* comment = f_.qrSheetReadCommentW(source, sourceRow, col)) {
-            const std::wstring text = comment;
-            f_.qrSheetWriteCommentW(dest, destRow, col, text.c_str(), nullptr, 0, 0);
-            if (!destAccepted()) warnings_.add(Loss::CommentRefused, destMessage());
-        }
+    if (options_.copyComments) copyComment(source, sourceRow, dest, destRow, col);
+}
+
+void Copier::copyComment(SheetHandle source, int sourceRow, SheetHandle dest, int destRow, int col) {
+    if (const wchar_t* comment = f_.qrSheetReadCommentW(source, sourceRow, col)) {
+        const std::wstring text = comment;
+        f_.qrSheetWriteCommentW(dest, destRow, col, text.c_str(), nullptr, 0, 0);
+        if (!destAccepted()) warnings_.add(Loss::CommentRefused, destMessage());
     }
 }
 

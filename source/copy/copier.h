@@ -47,6 +47,10 @@ private:
     void copyFormatProperties(FormatHandle source, FormatHandle dest);
     void copyCustomNumFormat(FormatHandle source, FormatHandle dest);
     void copyRowMerges(SheetHandle source, int sourceRow, SheetHandle dest, int destRow);
+    void copyComment(SheetHandle source, int sourceRow, SheetHandle dest, int destRow, int col);
+    // Comments on cells outside the used range, which the cell copies do not visit.
+    void copyCommentsOutside(SheetHandle source, SheetHandle dest, int firstRow, int lastRow, int firstCol,
+                             int lastCol);
     void copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow);
     void copyColumns(SheetHandle source, SheetHandle dest);
     // The width to set for a source column whose colWidth is `width`.

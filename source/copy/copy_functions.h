@@ -4,12 +4,19 @@
 // that link the library fill it with linked_functions.h.
 #include <quire.h>
 
+#include <utility>
+#include <vector>
+
 namespace quire::copy {
 
 struct Functions {
 #define QR_COPY_ENTRY(name, need) decltype(&::name) name = nullptr;
 #include "copy_entry_points.def"
 #undef QR_COPY_ENTRY
+    // Not an entry point: the cells of a sheet that hold comments, which only a program linking
+    // the library's engines can ask for. Without it, comments are found by asking every cell of
+    // the used range, and a comment on a cell outside it stays behind.
+    std::vector<std::pair<int, int>> (*commentCells)(SheetHandle sheet) = nullptr;
 };
 
 // What a call copies, and so which entries it cannot do without.

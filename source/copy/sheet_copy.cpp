@@ -125,6 +125,7 @@ SheetHandle Copier::copySheet(SheetHandle source, SheetHandle dest) {
     trace("firstCol", firstCol);
     trace("lastCol", lastCol);
     for (int row = firstRow; row < lastRow; ++row) copyRow(source, row, dest, row, false);
+    if (options_.copyComments && f_.commentCells) copyCommentsOutside(source, dest, firstRow, lastRow, firstCol, lastCol);
     copyRowsAndColumns(source, dest, firstRow, lastRow);
     copyViewAndPage(source, dest);
     copyPrintRanges(source, dest);
@@ -132,6 +133,18 @@ SheetHandle Copier::copySheet(SheetHandle source, SheetHandle dest) {
     if (options_.copyMerge) copyMerges(source, dest);
     if (options_.copyPicture && !sameBook_) copyPictures(source, dest);
     return dest;
+}
+
+void Copier::copyCommentsOutside(SheetHandle source, SheetHandle dest, int firstRow, int lastRow, int firstCol,
+                                 int lastCol) {
+    for (const auto& [row, col] : f_.commentCells(source)) {
+        if (row >= firstRow && row < lastRow && col >= firstCol && col < lastCol) continue;
+        if (!fitsDest(row, col)) {
+            warnings_.add(row >= destRows_ ? Loss::RowPastEnd : Loss::ColumnPastEnd);
+            continue;
+        }
+        copyComment(source, row, dest, row, col);
+    }
 }
 
 void Copier::copyRowsAndColumns(SheetHandle source, SheetHandle dest, int firstRow, int lastRow) {

@@ -257,6 +257,24 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::readComment(int row, int col) {
 }
 
 template <class TCHAR, class Tag>
+std::vector<std::pair<int, int>> XMLSheetImplT<TCHAR, Tag>::commentCells() {
+    std::vector<std::pair<int, int>> cells;
+    const Comments<Tag>* comments = nullptr;
+    try {
+        comments = noteParts(false).comments();
+    } catch (const qrerror&) {
+        return cells;  // parts that cannot be read hold no comment readComment could give
+    }
+    const auto* list = comments ? comments->document().find_commentList() : nullptr;
+    for (std::size_t i = 0; list && i < list->size_comment(); ++i) {
+        int row = 0, col = 0;
+        if (parseCellRef(list->get_comment(i).get_ref(), row, col)) cells.emplace_back(row, col);
+    }
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::writeComment(int row, int col, const TCHAR* value, const TCHAR* author, int width,
                                              int height) {
     message().guardVoid([&] {

@@ -225,6 +225,7 @@ public:
                                  const TCHAR* errorTitle, const TCHAR* error, int errorStyle) override;
     void removeDataValidations() override;
     IBookT<TCHAR>* ownerBook() override;
+    std::vector<std::pair<int, int>> commentCells() override;
 
 protected:
     lmx::elmx_error unmarshalRoot(lmx::c_xml_reader& reader) override;

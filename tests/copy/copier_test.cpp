@@ -229,6 +229,42 @@ TEST_P(Directions, RowCopyShiftsTheMergedRangesThroughTheRow) {
     EXPECT_EQ(std::make_tuple(rowFirst, rowLast, colFirst, colLast), std::make_tuple(10, 11, 2, 3));
 }
 
+// Notes on empty cells outside the used range (as spreadsheet programs write them) arrive too;
+// without the engines' list of comment cells only those inside it can be found.
+TEST_P(Directions, CommentsArriveInsideAndOutsideTheUsedRange) {
+    const auto [fromBinary, toBinary] = GetParam();
+    Book source(fromBinary);
+    SheetHandle sheet = qrBookAddSheetW(source.handle, L"Notes", nullptr);
+    qrSheetWriteStrW(sheet, 2, 2, L"value", nullptr);
+    const struct {
+        int row, col;
+        const wchar_t* text;
+    } notes[] = {{2, 2, L"on the value"}, {0, 0, L"above and left"}, {2, 7, L"right of it"}, {40, 1, L"far below"}};
+    for (const auto& note : notes) qrSheetWriteCommentW(sheet, note.row, note.col, note.text, L"author", 0, 0);
+    // Once as made, once as read back from the file, whose engine finds the notes differently.
+    const char* data = nullptr;
+    unsigned size = 0;
+    ASSERT_TRUE(qrBookSaveRawW(source.handle, &data, &size)) << qrBookErrorMessageW(source.handle);
+    Book loaded(fromBinary);
+    ASSERT_TRUE(qrBookLoadRawW(loaded.handle, data, size)) << qrBookErrorMessageW(loaded.handle);
+    for (const Book* from : {&source, &loaded}) {
+        for (bool withList : {true, false}) {
+            quire::copy::Functions table = linked();
+            if (!withList) table.commentCells = nullptr;
+            Book dest(toBinary);
+            Copier copier(table, Options(), from->handle, dest.handle);
+            SheetHandle copy = copier.copySheet(from->sheet(0), nullptr);
+            ASSERT_NE(copy, nullptr);
+            for (const auto& note : notes) {
+                const bool inside = note.row == 2 && note.col == 2;
+                EXPECT_EQ(str(qrSheetReadCommentW(copy, note.row, note.col)), withList || inside ? note.text : L"")
+                    << note.row << "," << note.col << (withList ? "" : " without the list");
+            }
+            EXPECT_TRUE(copier.warnings().empty()) << copier.warnings().summary();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Directions, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 class SameBook : public ::testing::TestWithParam<bool> {};

@@ -1,9 +1,11 @@
 // Corpus books of each kind copied whole into new books of each kind, saved, and read back by
 // other programs (xlrd for .xls, openpyxl for .xlsx) next to their sources: every value, number
 // format, font, fill, border, alignment, merge, row height, column width, hidden row and column,
-// print area and page break that the reader finds in the source must be in the copy.
+// print area, print title, fit, page break, comment and picture that the reader finds in the
+// source must be in the copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +64,25 @@ std::vector<CorpusFile> sample(bool binary) {
     return chosen;
 }
 
+// Books chosen for what the even spread rarely meets: comments (also on empty cells), pictures,
+// print titles, fitting and page breaks. Copied on top of the spread.
+std::vector<CorpusFile> featureBooks(bool binary) {
+    static const char* const kBinary[] = {"poi/SimpleWithComments.xls", "poi/DrawingAndComments.xls", "poi/33082.xls",
+                                          "poi/RepeatingRowsCols.xls", "poi/SimpleWithPageBreaks.xls",
+                                          "poi/SimpleWithPrintArea.xls"};
+    static const char* const kOpenXml[] = {
+        "poi/SimpleWithComments.xlsx", "poi/comments.xlsx", "xw/comment01.xlsx",     "xw/comment07.xlsx",
+        "xw/comment08.xlsx",           "xw/comment12.xlsx", "xw/image04.xlsx",       "xw/image03.xlsx",
+        "xw/image12.xlsx",             "xw/image22.xlsx",   "xw/fit_to_pages01.xlsx", "xw/fit_to_pages03.xlsx",
+        "xw/page_breaks01.xlsx",       "xw/repeat01.xlsx",  "xw/repeat05.xlsx",      "xw/print_area02.xlsx"};
+    std::vector<CorpusFile> chosen;
+    const auto& names = binary ? std::vector<std::string>(std::begin(kBinary), std::end(kBinary))
+                               : std::vector<std::string>(std::begin(kOpenXml), std::end(kOpenXml));
+    for (const CorpusFile& file : quire::test::corpusFiles({binary ? ".xls" : ".xlsx"}))
+        if (file.ok && std::find(names.begin(), names.end(), file.name) != names.end()) chosen.push_back(file);
+    return chosen;
+}
+
 BookHandle newBook(bool binary) { return binary ? qrCreateBookCW() : qrCreateXMLBookCW(); }
 
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -87,9 +108,14 @@ DirectionResult copyAndCompare(const Direction& direction, const std::string& di
     DirectionResult result;
     const auto functions = quire::copy::linkedFunctions();
     std::string list;
-    int index = 0;
-    for (const CorpusFile& file : sample(direction.fromBinary)) {
-        if (result.copied >= static_cast<int>(kFilesPerKind)) break;
+    int index = 0, spread = 0;
+    std::vector<CorpusFile> files = sample(direction.fromBinary);
+    const std::size_t spreadSize = files.size();
+    for (const CorpusFile& file : featureBooks(direction.fromBinary)) files.push_back(file);
+    for (std::size_t at = 0; at < files.size(); ++at) {
+        const CorpusFile& file = files[at];
+        const bool ofSpread = at < spreadSize;
+        if (ofSpread && spread >= static_cast<int>(kFilesPerKind)) continue;
         BookHandle source = newBook(direction.fromBinary);
         if (!qrBookLoadW(source, wide(file.path).c_str()) || usedArea(source) > kLargestArea) {
             ++result.sourceRefused;
@@ -108,6 +134,7 @@ DirectionResult copyAndCompare(const Direction& direction, const std::string& di
         EXPECT_EQ(qrBookSheetCountW(dest), worksheets) << file.name;
         list += file.path + "\t" + out + "\n";
         ++result.copied;
+        spread += ofSpread;
         qrBookReleaseW(dest);
         qrBookReleaseW(source);
     }

@@ -3,8 +3,8 @@
 Each line of the list file is "source<TAB>copy". .xls files are read with xlrd, .xlsx files with
 openpyxl; both are brought to one model (per sheet: values, formulas, number formats, fonts,
 fills, borders, alignment, merges, row heights, column widths, hidden rows and columns, print
-area and titles, fit, page breaks; per book: sheet names, active sheet, defined names), and every
-item of the source is looked up in the copy. Prints "FEATURE <name> <compared> <matched>" per
+area and titles, fit, page breaks, comments, pictures; per book: sheet names, active sheet,
+defined names), and every item of the source is looked up in the copy. Prints "FEATURE <name> <compared> <matched>" per
 feature and "MISS <feature> <file> <item>" for the first misses (features with "_" for spaces).
 """
 import datetime
@@ -115,6 +115,8 @@ def xls_model(path):
                 model["column widths"].add((index, c, round(info.width / 256.0, 1)))
             if info.hidden and c < sheet.ncols:
                 model["hidden columns"].add((index, c))
+        for (r, c), note in sheet.cell_note_map.items():
+            model["comments"].add((index, r, c, note.text))
         for brk in sheet.horizontal_page_breaks:
             model["page breaks"].add((index, "row", brk[0]))
         for brk in sheet.vertical_page_breaks:
@@ -203,6 +205,15 @@ def xlsx_model(path):
                     model["column widths"].add((index, c, round(float(dim.width), 1)))
                 if dim.hidden and c < ws.max_column:
                     model["hidden columns"].add((index, c))
+        # The cells openpyxl holds: iterating the grid would make every cell up to a far comment.
+        for cell in list(ws._cells.values()):
+            if cell.comment is not None:
+                model["comments"].add((index, cell.row - 1, cell.column - 1, cell.comment.text))
+        # Pictures by the cell of their top left corner (openpyxl keeps them with python3-pil).
+        for image in getattr(ws, "_images", []):
+            start = getattr(image.anchor, "_from", None)
+            if start is not None:
+                model["pictures"].add((index, start.row, start.col))
         for brk in ws.row_breaks.brk:
             model["page breaks"].add((index, "row", brk.id))
         for brk in ws.col_breaks.brk:
@@ -251,7 +262,7 @@ def main():
         for feature, items in want.items():
             if feature in ("sheets", "active sheet") and not same_kind and feature == "active sheet":
                 continue
-            if not same_kind and feature in ("formulas", "print titles", "fit", "names"):
+            if not same_kind and feature in ("formulas", "print titles", "fit", "names", "pictures"):
                 continue
             got_items = got.get(feature, set())
             for item in items:

@@ -154,6 +154,13 @@ const wchar_t* SheetImplT::readComment(int row, int col) {
     });
 }
 
+std::vector<std::pair<int, int>> SheetImplT::commentCells() {
+    std::vector<std::pair<int, int>> cells;
+    for (const xls::CellNote& note : drawing_.comments()) cells.emplace_back(note.row, note.col);
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
 void SheetImplT::writeComment(int row, int col, const wchar_t* value, const wchar_t* author, int width, int height) {
     message().guardVoid([&] {
         kBinarySheet.checkCell(row, col);

@@ -200,6 +200,7 @@ public:
                                  const wchar_t* errorTitle, const wchar_t* error, int errorStyle) override;
     void removeDataValidations() override;
     IBookT<wchar_t>* ownerBook() override;
+    std::vector<std::pair<int, int>> commentCells() override;
 
     // Engine side: state as the file reader and writer see it.
     bool refR1C1() const { return refR1C1_; }

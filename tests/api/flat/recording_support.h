@@ -4,6 +4,7 @@
 #include <deque>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/IBookT.h"
@@ -176,6 +177,11 @@ inline IAutoFilter* cannedResult<IAutoFilter*>() {
 template <>
 inline IFilterColumn* cannedResult<IFilterColumn*>() {
     return resultFilterColumn;
+}
+// Engine-side extensions that no entry point forwards to.
+template <>
+inline std::vector<std::pair<int, int>> cannedResult<std::vector<std::pair<int, int>>>() {
+    return {};
 }
 
 }  // namespace quire::recording
