@@ -1,14 +1,15 @@
-/* The same 1,000,000 cells as xlsx_cells_bench (100,000 rows by 10 columns, even columns numbers,
- * odd columns strings from a pool of 5,000) written by the C xlsx writer in its default mode, with
+/* The same cells as xlsx_cells_bench (ROWS rows by 10 columns, default 100,000; even columns
+ * numbers, odd columns strings from a pool of 5,000) written by the C xlsx writer in its default
+ * mode, or with --constant-memory in the mode that streams rows and writes inline strings, with
  * seconds and peak memory printed the same way. */
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <xlsxwriter.h>
 
-#define CELL_ROWS 100000
 #define CELL_COLS 10
 #define POOL_SIZE 5000
 
@@ -33,25 +34,34 @@ static double peak_mb(void) {
 
 int main(int argc, char** argv) {
     static char pool[POOL_SIZE][32];
+    lxw_workbook_options options = {0};
     lxw_workbook* book;
     lxw_worksheet* sheet;
     lxw_error error;
+    const char* path;
     double start;
-    int row, col;
+    long rows = 100000;
+    int row, col, arg = 1;
 
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    if (argc > 1 && strcmp(argv[1], "--constant-memory") == 0) {
+        options.constant_memory = LXW_TRUE;
+        ++arg;
+    }
+    if (argc - arg == 2) rows = strtol(argv[arg + 1], NULL, 10);
+    if ((argc - arg != 1 && argc - arg != 2) || rows <= 0 || rows > 1048576) {
+        fprintf(stderr, "usage: %s [--constant-memory] FILE [ROWS]\n", argv[0]);
         return 2;
     }
+    path = argv[arg];
     start = wall_seconds();
     for (row = 0; row < POOL_SIZE; ++row) snprintf(pool[row], sizeof pool[row], "string value %d", row);
-    book = workbook_new(argv[1]);
+    book = workbook_new_opt(path, &options);
     if (!book) {
-        fprintf(stderr, "cannot create %s\n", argv[1]);
+        fprintf(stderr, "cannot create %s\n", path);
         return 1;
     }
     sheet = workbook_add_worksheet(book, "Data");
-    for (row = 0; row < CELL_ROWS; ++row) {
+    for (row = 0; row < rows; ++row) {
         for (col = 0; col < CELL_COLS; ++col) {
             if (col % 2 == 0) worksheet_write_number(sheet, row, col, row * 0.5 + col, NULL);
             else worksheet_write_string(sheet, row, col, pool[(row * (CELL_COLS / 2) + col / 2) % POOL_SIZE], NULL);
