@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <system_error>
 
 namespace quire::zip {
 
@@ -159,7 +160,13 @@ void CZipLibdeflateCompressor::submit(bool final) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pieces.push_back(std::move(piece));
     }
-    if (!m_worker.joinable()) m_worker = std::thread(&CZipLibdeflateCompressor::workerLoop, this);
+    if (!m_worker.joinable()) {
+        try {
+            m_worker = std::thread(&CZipLibdeflateCompressor::workerLoop, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: the caller deflates every piece itself as it waits for them.
+        }
+    }
     m_changed.notify_all();
 }
 
