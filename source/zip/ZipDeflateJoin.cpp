@@ -91,6 +91,7 @@ public:
             nextCode[length + 1] = (nextCode[length] + static_cast<std::uint32_t>(counts[length])) << 1;
         const std::size_t tableSize = std::size_t(1) << m_bits;
         m_entries.assign(tableSize, 0);
+        m_mask = tableSize - 1;
         for (int symbol = 0; symbol < symbolCount; ++symbol) {
             const int length = lengths[symbol];
             if (length == 0) continue;
@@ -104,15 +105,23 @@ public:
     }
 
     int decode(BitReader& bits) const {
-        const std::uint16_t entry = m_entries[static_cast<std::size_t>(bits.peek() & (m_entries.size() - 1))];
+        unsigned used = 0;
+        const int symbol = decode(bits.peek(), used);
+        bits.skip(used);
+        return symbol;
+    }
+    // Decodes from the low bits of window shifted by used, then adds the code's length to used.
+    int decode(std::uint64_t window, unsigned& used) const {
+        const std::uint16_t entry = m_entries[static_cast<std::size_t>((window >> used) & m_mask)];
         if (entry == 0) damaged();
-        bits.skip(entry & 15u);
+        used += entry & 15u;
         return entry >> 4;
     }
 
 private:
     std::vector<std::uint16_t> m_entries = std::vector<std::uint16_t>(1, 0);
     int m_bits = 0;
+    std::size_t m_mask = 0;
 };
 
 struct BlockCodes {
@@ -174,26 +183,45 @@ void readDynamicCodes(BitReader& bits, BlockCodes& codes) {
 }
 
 // Decodes the codes of one compressed block up to its end code; returns what it inflates to.
+// Codes are decoded from one read of the stream for as long as it holds enough bits.
 std::uint64_t walkCompressedBlock(BitReader& bits, const BlockCodes& codes, std::uint64_t inflatedBefore) {
+    constexpr unsigned windowBits = 57;  // what BitReader::peek guarantees
+    constexpr unsigned longestCode = maxCodeLength;
+    constexpr unsigned longestMatchRest = 5 + maxCodeLength + 13;  // length bits, distance code and bits
     std::uint64_t inflated = inflatedBefore;
+    std::uint64_t window = bits.peek();
+    unsigned used = 0;
+    auto refill = [&] {
+        bits.skip(used);
+        bits.requireWithinData();
+        window = bits.peek();
+        used = 0;
+    };
     for (;;) {
-        const int symbol = codes.literalLength.decode(bits);
+        if (used > windowBits - longestCode) refill();
+        const int symbol = codes.literalLength.decode(window, used);
         if (symbol < endOfBlock) {
             ++inflated;
-        } else if (symbol == endOfBlock) {
-            bits.requireWithinData();
-            return inflated - inflatedBefore;
-        } else {
-            const int lengthCode = symbol - 257;
-            if (lengthCode >= static_cast<int>(lengthBase.size())) damaged();
-            const std::uint32_t length = lengthBase[lengthCode] + bits.take(lengthExtraBits[lengthCode]);
-            const int distanceCode = codes.distance.decode(bits);
-            if (distanceCode >= static_cast<int>(distanceBase.size())) damaged();
-            const std::uint32_t distance = distanceBase[distanceCode] + bits.take(distanceExtraBits[distanceCode]);
-            if (distance > inflated) damaged();  // reaches back before the stream began
-            inflated += length;
+            continue;
         }
-        bits.requireWithinData();
+        if (symbol == endOfBlock) {
+            refill();
+            return inflated - inflatedBefore;
+        }
+        if (used > windowBits - longestMatchRest) refill();
+        const int lengthCode = symbol - 257;
+        if (lengthCode >= static_cast<int>(lengthBase.size())) damaged();
+        const unsigned lengthBits = lengthExtraBits[lengthCode];
+        const auto length = lengthBase[lengthCode] + static_cast<std::uint32_t>((window >> used) & ((1u << lengthBits) - 1));
+        used += lengthBits;
+        const int distanceCode = codes.distance.decode(window, used);
+        if (distanceCode >= static_cast<int>(distanceBase.size())) damaged();
+        const unsigned distanceBits = distanceExtraBits[distanceCode];
+        const auto distance =
+            distanceBase[distanceCode] + static_cast<std::uint32_t>((window >> used) & ((1u << distanceBits) - 1));
+        used += distanceBits;
+        if (distance > inflated) damaged();  // reaches back before the stream began
+        inflated += length;
     }
 }
 
