@@ -111,8 +111,8 @@ std::vector<Codec> zlibCodecs() {
 #ifdef QUIRE_BENCH_LIBDEFLATE
 std::vector<Codec> libdeflateCodecs() {
     using Compressor = std::shared_ptr<libdeflate_compressor>;
-    auto decompressor = std::shared_ptr<libdeflate_decompressor>(libdeflate_alloc_decompressor(),
-                                                                 libdeflate_free_decompressor);
+    auto decompressor =
+        std::shared_ptr<libdeflate_decompressor>(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     auto inflate = [decompressor](const Bytes& in, unsigned char* out, std::size_t outSize) {
         std::size_t actual = 0;
         if (libdeflate_deflate_decompress(decompressor.get(), in.data(), in.size(), out, outSize, &actual) !=
@@ -277,8 +277,9 @@ DataSet generatedSheet() {
         }
         xml += "</row>";
     }
-    xml += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-           "footer=\"0.3\"/></worksheet>";
+    xml +=
+        "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+        "footer=\"0.3\"/></worksheet>";
     return {"1M-cell sheet (generated)", {xml}};
 }
 

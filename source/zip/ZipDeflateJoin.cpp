@@ -19,13 +19,13 @@ constexpr std::array<std::uint16_t, 29> lengthBase = {3,  4,  5,  6,  7,  8,  9,
                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> lengthExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> distanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                                        33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr std::array<std::uint16_t, 30> distanceBase = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<std::uint8_t, 30> distanceExtraBits = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,
+constexpr std::array<std::uint8_t, 30> distanceExtraBits = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block lists the lengths of its code-length code.
-constexpr std::array<std::uint8_t, 19> codeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+constexpr std::array<std::uint8_t, 19> codeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 [[noreturn]] void damaged() { throw CZipException(CZipException::zlibDataError); }
@@ -150,7 +150,8 @@ void readDynamicCodes(BitReader& bits, BlockCodes& codes) {
     const int codeLengthCount = static_cast<int>(bits.take(4)) + 4;
     if (literalCount > 286 || distanceCount > 30) damaged();
     std::array<std::uint8_t, codeLengthOrder.size()> codeLengthLengths{};
-    for (int i = 0; i < codeLengthCount; ++i) codeLengthLengths[codeLengthOrder[i]] = static_cast<std::uint8_t>(bits.take(3));
+    for (int i = 0; i < codeLengthCount; ++i)
+        codeLengthLengths[codeLengthOrder[i]] = static_cast<std::uint8_t>(bits.take(3));
     HuffmanTable codeLengthCode;
     codeLengthCode.build(codeLengthLengths.data(), static_cast<int>(codeLengthLengths.size()));
 
@@ -212,7 +213,8 @@ std::uint64_t walkCompressedBlock(BitReader& bits, const BlockCodes& codes, std:
         const int lengthCode = symbol - 257;
         if (lengthCode >= static_cast<int>(lengthBase.size())) damaged();
         const unsigned lengthBits = lengthExtraBits[lengthCode];
-        const auto length = lengthBase[lengthCode] + static_cast<std::uint32_t>((window >> used) & ((1u << lengthBits) - 1));
+        const auto length =
+            lengthBase[lengthCode] + static_cast<std::uint32_t>((window >> used) & ((1u << lengthBits) - 1));
         used += lengthBits;
         const int distanceCode = codes.distance.decode(window, used);
         if (distanceCode >= static_cast<int>(distanceBase.size())) damaged();

@@ -53,19 +53,28 @@ struct CZipLibdeflateCompressor::Piece {
 
 namespace {
 
-// Compresses a piece into one stream; every piece but the last is left open for the next.
-void deflatePiece(std::vector<unsigned char>& input, std::vector<unsigned char>& output, bool final, int level) {
+void libdeflatePiece(const std::vector<unsigned char>& input, std::vector<unsigned char>& output, int level) {
     libdeflate_compressor* compressor = threadCompressor.forLevel(level);
+    // Room for the continuation too, so that adding it never moves the stream.
     output.resize(libdeflate_deflate_compress_bound(compressor, input.size()) + deflateContinuationSize);
-    std::size_t size = libdeflate_deflate_compress(compressor, input.data(), input.size(), output.data(), output.size());
+    const std::size_t size =
+        libdeflate_deflate_compress(compressor, input.data(), input.size(), output.data(), output.size());
     if (size == 0) throw CZipException(CZipException::internalError);
+    output.resize(size);
+}
+
+// Compresses a piece into one stream; every piece but the last is left open for the next.
+void deflatePiece(CZipLibdeflateCompressor::PieceCompressor compressPiece, std::vector<unsigned char>& input,
+                  std::vector<unsigned char>& output, bool final, int level) {
+    compressPiece(input, output, level);
     if (!final) {
+        const std::size_t size = output.size();
         const DeflateStreamLayout layout = walkDeflateStream(output.data(), size);
         // The walk decodes every code: a stream that does not give back its piece is not ours.
         if (layout.inflatedSize != input.size()) throw CZipException(CZipException::internalError);
-        size = continueDeflateStream(output.data(), size, layout);
+        output.resize(size + deflateContinuationSize);
+        output.resize(continueDeflateStream(output.data(), size, layout));
     }
-    output.resize(size);
     std::vector<unsigned char>().swap(input);
 }
 
@@ -76,7 +85,9 @@ int CZipLibdeflateCompressor::libdeflateLevel(int zlibLevel) {
     return zlibLevel;
 }
 
-CZipLibdeflateCompressor::CZipLibdeflateCompressor() = default;
+CZipLibdeflateCompressor::CZipLibdeflateCompressor() : m_compressPiece(libdeflatePiece) {}
+
+CZipLibdeflateCompressor::CZipLibdeflateCompressor(PieceCompressor compressPiece) : m_compressPiece(compressPiece) {}
 
 CZipLibdeflateCompressor::~CZipLibdeflateCompressor() { reset(); }
 
@@ -150,7 +161,7 @@ void CZipLibdeflateCompressor::submit(bool final) {
     m_finalSubmitted = final;
     if (final && m_pieces.empty()) {
         // The whole entry fits in one piece: no thread is worth starting for it.
-        deflatePiece(piece->input, piece->output, true, m_level);
+        deflatePiece(m_compressPiece, piece->input, piece->output, true, m_level);
         piece->claimed = piece->done = true;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pieces.push_back(std::move(piece));
@@ -201,7 +212,7 @@ CZipLibdeflateCompressor::Piece* CZipLibdeflateCompressor::firstUnstarted() {
 // Deflates a piece claimed under the lock; the lock is not held meanwhile.
 void CZipLibdeflateCompressor::deflateClaimed(Piece& piece) {
     try {
-        deflatePiece(piece.input, piece.output, piece.final, m_level);
+        deflatePiece(m_compressPiece, piece.input, piece.output, piece.final, m_level);
     } catch (...) {
         piece.error = std::current_exception();
     }

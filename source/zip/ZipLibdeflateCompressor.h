@@ -21,8 +21,13 @@ namespace quire::zip {
 class CZipLibdeflateCompressor final : public CZipCompressor {
 public:
     static constexpr std::size_t maxPiecesInFlight = 3;
+    // Compresses a whole piece into one complete raw deflate stream, resizing output to fit.
+    using PieceCompressor = void (*)(const std::vector<unsigned char>& input, std::vector<unsigned char>& output,
+                                     int level);
 
+    // Compresses pieces with libdeflate.
     CZipLibdeflateCompressor();
+    explicit CZipLibdeflateCompressor(PieceCompressor compressPiece);
     ~CZipLibdeflateCompressor() override;
 
     // level: zlib's scale (-1 for the default, 0 to 9), mapped by libdeflateLevel.
@@ -52,6 +57,7 @@ private:
     void deflateClaimed(Piece& piece);
 
     CZipDeflateCompressor m_inflater;
+    PieceCompressor m_compressPiece;
     int m_level = 0;
     bool m_compressing = false;
     bool m_finalSubmitted = false;

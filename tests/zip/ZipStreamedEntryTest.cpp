@@ -60,11 +60,13 @@ std::vector<EntryCase> entryCases() {
         {"many pieces in small writes", sampleText(6, 5 * piece + 1), 4093},
         {"incompressible", randomBytes(7, 3 * piece + 99), 0x10000},
         {"one repeated byte", std::string(6 * piece + 5, 'q'), 0x10000},
-        {"short repeated pattern", [] {
+        {"short repeated pattern",
+         [] {
              std::string runs;
              while (runs.size() < 4 * piece) runs += "<c/>";
              return runs;
-         }(), 0x8000},
+         }(),
+         0x8000},
     };
 }
 
@@ -189,7 +191,8 @@ TEST(ZipStreamedEntry, OutsideProgramsAcceptTheArchive) {
         writer.close();
     }
     std::filesystem::create_directories(dir.file("expected"));
-    for (std::size_t i = 0; i < entries.size(); ++i) writeFile(dir.file("expected/" + std::to_string(i)), entries[i].data);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        writeFile(dir.file("expected/" + std::to_string(i)), entries[i].data);
     writeFile(dir.file("expected/" + std::to_string(entries.size())), entries[4].data);
 
     const CommandResult checked = runPython(dir, pythonChecker, {dir.file("streamed.zip"), dir.file("expected")});
