@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev zlib1g-dev libbz2-dev libutfcpp-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-crosextra-carlito
   python3 python3-xlrd python3-openpyxl python3-xlwt python3-xlsxwriter python3-lxml python3-pil
+  libdeflate-dev libisal-dev   # fast deflate for writing; ISA-L for the codec bench only
   zip unzip gnumeric libreoffice-calc-nogui "lib"xlsxwriter-dev
   clang libclang-rt-14-dev   # the libFuzzer targets (tools/fuzz.sh)
 )

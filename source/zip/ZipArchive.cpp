@@ -268,7 +268,7 @@ public:
     EntryWriter(CZipAbstractFile& storage, CZipFileHeader header, int level, std::size_t bufferSize)
         : m_storage(storage),
           m_header(std::move(header)),
-          m_codec(CZipCompressor::forMethod(m_header.method)),
+          m_codec(CZipCompressor::forWriting(m_header.method)),
           m_output(m_codec ? bufferSize : 1, bufferSize) {
         m_start = m_storage.position();
         m_header.localHeaderOffset = m_start;

@@ -34,6 +34,8 @@ public:
     // The codec for a compression method (8 deflate, 12 bzip2), or null when
     // the method has no codec here.
     static std::unique_ptr<CZipCompressor> forMethod(int method);
+    // The codec that writes a method's entries: for deflate, libdeflate where the build has it.
+    static std::unique_ptr<CZipCompressor> forWriting(int method);
 
 protected:
     CZipCompressor() = default;

@@ -1,6 +1,7 @@
 // Bounds that keep hostile archives from exhausting memory or time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quire::zip {
@@ -18,6 +19,9 @@ constexpr std::uint64_t inflateRatioExemptSize = std::uint64_t(1) << 20;  // 1 M
 
 // Default ceiling for one entry extracted into memory.
 constexpr std::uint64_t defaultMaxMemoryEntrySize = std::uint64_t(1) << 30;  // 1 GiB
+
+// Entries are deflated in pieces of this size where the codec compresses whole buffers only.
+constexpr std::size_t deflatePieceSize = std::size_t(1) << 20;  // 1 MiB
 
 // Transfer buffer between storage and codec.
 constexpr std::size_t defaultTransferBufferSize = 0x10000;

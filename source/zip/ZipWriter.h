@@ -8,7 +8,8 @@
 //   ZipBuffer archive = writer.takeBuffer();   // in-memory archives only
 //
 // Entries of fewer than 5 bytes are stored, larger ones deflated at zlib's
-// default level. Errors throw CZipException; a failed add leaves the archive
+// default level, or its libdeflate counterpart in builds that write with
+// libdeflate (QUIRE_FAST_DEFLATE). Errors throw CZipException; a failed add leaves the archive
 // as it was. A writer destroyed or abandoned before close() removes the
 // incomplete file it created.
 #pragma once
@@ -36,7 +37,8 @@ public:
     void addFile(const std::string& utf8Name, const std::string& sourcePath);
     void addFile(const std::wstring& name, const std::string& sourcePath);
 
-    // An entry written in pieces: deflated as it arrives (level -1: zlib's default).
+    // An entry written in pieces: deflated as it arrives, never held whole (level on zlib's
+    // scale, -1 its default).
     void openEntry(const std::string& utf8Name, int level = -1);
     void writeEntry(const void* data, std::size_t size);
     void closeEntry();
