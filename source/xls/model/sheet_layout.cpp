@@ -189,7 +189,9 @@ double SheetImplT::rowHeight(int row) {
     return message().guard(-1.0, [&] {
         kBinarySheet.checkRow(row);
         auto found = rows_.find(row);
-        int twips = found == rows_.end() ? defaultRowHeight : found->second.miyRw;
+        // Bit 15 is a flag older writers set on rows of the default height; the height is the
+        // rest, which the record keeps as read for the save.
+        int twips = found == rows_.end() ? defaultRowHeight : (found->second.miyRw & 0x7FFF);
         return twips / 20.0;
     });
 }

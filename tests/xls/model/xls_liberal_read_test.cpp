@@ -542,6 +542,44 @@ INSTANTIATE_TEST_SUITE_P(Records, ShortCellRecord, ::testing::ValuesIn(kShortCel
 
 // Type 0 is the dimensions record of the oldest versions: ten bytes in the globals, where
 // xlrd skips it, and none between the cells, where xlrd skips the empty one.
+// Older writers set bit 15 of a row's height on rows of the default height; the height is the
+// other fifteen bits (xlrd reads it so too), and the flag is written back as read.
+std::vector<uint8_t>* rowRecord(BiffStream& stream, int row) {
+    for (int at = stream.find(Row, kFirstSheet); at >= 0 && at < stream.endOf(kFirstSheet); ++at) {
+        std::vector<uint8_t>& data = stream.records[at].data;
+        if (stream.records[at].type == Row && data.size() >= 16 && (data[0] | data[1] << 8) == row) return &data;
+    }
+    return nullptr;
+}
+
+TEST(RowHeightFlag, BitFifteenIsNoPartOfTheHeight) {
+    BiffStream stream = BiffStream::fromFile(baseWorkbook());
+    std::vector<uint8_t>* row = rowRecord(stream, 3);
+    ASSERT_TRUE(row);
+    (*row)[7] |= 0x80;  // miyRw: 600 twips and the flag
+    const std::string file = stream.toFile();
+    std::string message;
+    BookPtr book = loaded(file, &message);
+    ASSERT_TRUE(book) << message;
+    EXPECT_EQ(book->getSheet(0)->rowHeight(3), 30.0);
+    EXPECT_EQ(book->getSheet(0)->rowHeightPx(3), 40);
+    if (haveXlrd()) {
+        const std::string path = makeTempDir("quire-row-flag-") + "/flagged.xls";
+        writeFile(path, file);
+        std::string height;
+        runCommand(systemPython() + " -c " +
+                       shellQuote("import sys, xlrd; print(xlrd.open_workbook(sys.argv[1], formatting_info=True)"
+                                  ".sheet_by_index(0).rowinfo_map[3].height)") +
+                       " " + shellQuote(path),
+                   &height);
+        EXPECT_EQ(height, "600\n");
+    }
+    BiffStream again = BiffStream::fromFile(saved(*book));
+    row = rowRecord(again, 3);
+    ASSERT_TRUE(row);
+    EXPECT_EQ((*row)[6] | (*row)[7] << 8, 0x8000 | 600);
+}
+
 TEST(RecordOfTypeZero, IsSkippedAndWrittenBackLikeAnyUnknownRecord) {
     BiffStream stream = BiffStream::fromFile(baseWorkbook());
     const std::vector<uint8_t> dimensions = pattern(10);
