@@ -13,7 +13,11 @@ constexpr int kNoColor = -1;
 // that means the same in every book.
 constexpr int kFirstPaletteIndex = 8;
 constexpr int kLastPaletteIndex = 63;
-constexpr int kFirstCustomNumFormat = 164;
+// The formats every reader knows by number. Other numbers below the first custom one mean a
+// locale's format, or whatever text the book gives them.
+bool isStandardNumFormat(int id) {
+    return (id >= 0 && id <= 4) || (id >= 9 && id <= 22) || (id >= 37 && id <= 40) || (id >= 45 && id <= 49);
+}
 }  // namespace
 
 int Copier::mapColor(int color) {
@@ -65,13 +69,13 @@ FormatHandle Copier::mapFormat(FormatHandle format) {
 
 void Copier::copyCustomNumFormat(FormatHandle source, FormatHandle dest) {
     const int id = f_.qrFormatNumFormatW(source);
-    if (id < kFirstCustomNumFormat) {
+    // Any other format's identifier is its book's own (binary books give custom texts numbers
+    // from 50 on too): the destination gets the same text.
+    const wchar_t* text = isStandardNumFormat(id) ? nullptr : f_.qrBookCustomNumFormatW(sourceBook_, id);
+    if (!text) {
         f_.qrFormatSetNumFormatW(dest, id);
         return;
     }
-    // A custom format's identifier is its book's own: the destination gets the same text.
-    const wchar_t* text = f_.qrBookCustomNumFormatW(sourceBook_, id);
-    if (!text) return;
     const std::wstring kept = text;
     const int destId = f_.qrBookAddCustomNumFormatW(destBook_, kept.c_str());
     if (destId > 0) f_.qrFormatSetNumFormatW(dest, destId);

@@ -65,11 +65,13 @@ std::vector<CorpusFile> sample(bool binary) {
 }
 
 // Books chosen for what the even spread rarely meets: comments (also on empty cells), pictures,
-// print titles, fitting and page breaks. Copied on top of the spread.
+// print titles, fitting, page breaks and odd numbering. Copied on top of the spread.
 std::vector<CorpusFile> featureBooks(bool binary) {
     static const char* const kBinary[] = {"poi/SimpleWithComments.xls", "poi/DrawingAndComments.xls", "poi/33082.xls",
                                           "poi/RepeatingRowsCols.xls", "poi/SimpleWithPageBreaks.xls",
-                                          "poi/SimpleWithPrintArea.xls"};
+                                          "poi/SimpleWithPrintArea.xls",
+                                          // a custom number format numbered 59, rows flagged default
+                                          "poi/WrongFormulaRecordType.xls"};
     static const char* const kOpenXml[] = {
         "poi/SimpleWithComments.xlsx", "poi/comments.xlsx", "xw/comment01.xlsx",     "xw/comment07.xlsx",
         "xw/comment08.xlsx",           "xw/comment12.xlsx", "xw/image04.xlsx",       "xw/image03.xlsx",

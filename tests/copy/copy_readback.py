@@ -41,6 +41,11 @@ def covered_cells(ranges):
     return cells
 
 
+def standard(format_id):
+    """Formats known by number alone; the currency ones (5-8, 41-44) are the book's own text."""
+    return 0 <= format_id <= 4 or 9 <= format_id <= 22 or 37 <= format_id <= 40 or 45 <= format_id <= 49
+
+
 def xls_area(name):
     """The one area of this book a name refers to, or None."""
     try:
@@ -88,7 +93,7 @@ def xls_model(path):
                 xf = book.xf_list[cell.xf_index]
                 fmt = book.format_map[xf.format_key].format_str
                 # A built-in format is its number: readers spell some of them differently.
-                fmt = openpyxl.styles.numbers.BUILTIN_FORMATS.get(xf.format_key, fmt) if xf.format_key < 50 else fmt
+                fmt = openpyxl.styles.numbers.BUILTIN_FORMATS.get(xf.format_key, fmt) if standard(xf.format_key) else fmt
                 model["number formats"].add((index, r, c, fmt if fmt else "General"))
                 font = book.font_list[xf.font_index]
                 # Boldness is the weight; xlrd's flag is an option bit that not every writer sets.
@@ -166,7 +171,8 @@ def xlsx_model(path):
                         seconds = value.hour * 3600 + value.minute * 60 + value.second + value.microsecond / 1e6
                         item = ("N", number(seconds / 86400.0))
                     elif hasattr(value, "toordinal"):
-                        item = ("N", number(openpyxl.utils.datetime.to_excel(value)))
+                        # The serial in the book's own date system, as xlrd gives it.
+                        item = ("N", number(openpyxl.utils.datetime.to_excel(value, values.epoch)))
                     elif cell.data_type == "e":
                         item = ("E", value)
                     else:
