@@ -69,7 +69,7 @@ void XMLSheetImplT<TCHAR, Tag>::copyFrom(ISheetT<TCHAR>& source) {
     if (auto* pageSetup = sheet.find_pageSetup()) pageSetup->unset_id();
     if (openXml->book_ != book_) adoptStylesAndStrings(*openXml);
     readColumnStyles();
-    usedStale_ = true;
+    cellsChanged();
 }
 
 template <class TCHAR, class Tag>

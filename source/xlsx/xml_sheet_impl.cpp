@@ -39,7 +39,7 @@ lmx::elmx_error XMLSheetImplT<TCHAR, Tag>::unmarshalRoot(lmx::c_xml_reader& read
     const lmx::elmx_error result = this->document().unmarshal(reader, name, firstRowLimit_, lastRowLimit_);
     if (result == lmx::ELMX_OK) {
         readColumnStyles();
-        usedStale_ = true;
+        cellsRead();
     }
     return result;
 }
@@ -303,6 +303,7 @@ auto XMLSheetImplT<TCHAR, Tag>::cellAt(int row, int col, IFormatT<TCHAR>* format
         const int inherited = rowOrColumnStyle(&target, col);
         if (inherited >= 0) cell->set_s(static_cast<std::uint32_t>(inherited));
     }
+    dimensionAsRead_ = false;
     if (reset) {
         cell->unset_t();
         cell->unset_v();
@@ -416,7 +417,7 @@ void XMLSheetImplT<TCHAR, Tag>::setCellFormat(int row, int col, IFormatT<TCHAR>*
             cellAt(row, col, format, false);
         } else if (Cell* cell = findCell(row, col)) {
             cell->unset_s();
-            usedStale_ = true;
+            cellsChanged();
         }
     });
 }
@@ -772,6 +773,11 @@ template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::writeTo(const ByteSink& sink) {
     // Readers size their grid from the dimension before the first row: without it, some read a
     // large sheet several times slower. A sheet without cells says A1, as spreadsheet programs do.
+    const auto* read = this->document().find_dimension();
+    if (dimensionAsRead_ && read && read->isset_ref()) {
+        XmlFile<Worksheet>::writeTo(sink);
+        return;
+    }
     refreshUsedRange();
     const bool empty = usedLastRow_ <= usedFirstRow_;
     this->document().get_dimension().set_ref(

@@ -325,6 +325,17 @@ private:
     Book* book_ = nullptr;
     std::vector<int> colStyles_;  // default style of each column from cols; -1 none
     bool usedStale_ = true;
+    // A sheet read whole whose cells have not changed since is written with the dimension as
+    // read: the file's writer may count cells we do not (notes, empty rows) and loses nothing.
+    bool dimensionAsRead_ = false;
+    void cellsRead() {
+        usedStale_ = true;
+        dimensionAsRead_ = firstRowLimit_ < 0 && lastRowLimit_ < 0;
+    }
+    void cellsChanged() {
+        usedStale_ = true;
+        dimensionAsRead_ = false;
+    }
     mutable std::size_t lastFoundRow_ = 0;  // a hint only: checked before use
     int usedFirstRow_ = 0, usedLastRow_ = 0, usedFirstCol_ = 0, usedLastCol_ = 0;
     int firstRowLimit_ = -1;

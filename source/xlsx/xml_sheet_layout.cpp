@@ -380,7 +380,7 @@ void XMLSheetImplT<TCHAR, Tag>::clear(int rowFirst, int rowLast, int colFirst, i
             merges->set_count(static_cast<std::uint32_t>(merges->size_mergeCell()));
             if (merges->size_mergeCell() == 0) this->document().unset_mergeCells();
         }
-        usedStale_ = true;
+        cellsChanged();
     });
 }
 
@@ -409,7 +409,7 @@ void XMLSheetImplT<TCHAR, Tag>::moveRows(int rowFirst, int count) {
         }
     }
     shiftReferences(true, rowFirst, count);
-    usedStale_ = true;
+    cellsChanged();
 }
 
 template <class TCHAR, class Tag>
@@ -436,7 +436,7 @@ void XMLSheetImplT<TCHAR, Tag>::moveCols(int colFirst, int count) {
         }
     }
     shiftReferences(false, colFirst, count);
-    usedStale_ = true;
+    cellsChanged();
 }
 
 template <class TCHAR, class Tag>

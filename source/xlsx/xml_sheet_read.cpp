@@ -61,7 +61,7 @@ void XMLSheetImplT<TCHAR, Tag>::adoptDirectRows(const std::string& partName, con
         return;
     }
     sheetData->rows() = std::move(rows);
-    usedStale_ = true;
+    cellsRead();
 }
 
 namespace {

@@ -171,6 +171,26 @@ TEST(AdvisoryAttributes, ValuesTheCellsNeedStayStrict) {
     }
 }
 
+// Once a cell changes, the dimension is made anew from the cells.
+TEST(AdvisoryAttributes, ADimensionIsMadeAnewOnceACellChanges) {
+    const struct {
+        const char* name;
+        void (*edit)(ISheet&);
+        const char* dimension;
+    } cases[] = {
+        {"a cell written further out", [](ISheet& s) { s.writeNum(11, 3, 1, nullptr); }, "A1:D12"},
+        {"the last row removed", [](ISheet& s) { s.removeRow(8, 8, true); }, "A1:B8"},
+        {"nothing", [](ISheet&) {}, "not a range"},
+    };
+    for (const auto& c : cases) {
+        BookPtr book = loaded(test::zipped(advisoryPackage()));
+        c.edit(*book->getSheet(0));
+        const std::string sheet = entry(savedBytes(*book), "xl/worksheets/sheet1.xml");
+        EXPECT_NE(sheet.find(std::string("<dimension ref=\"") + c.dimension + "\"/>"), std::string::npos)
+            << c.name << ": " << sheet.substr(0, 300);
+    }
+}
+
 TEST(AdvisoryAttributes, SaveWritesTrueCountsAndKeepsTheRestAsItWas) {
     BookPtr book = loaded(test::zipped(advisoryPackage()));
     const std::string saved = savedBytes(*book);
@@ -183,8 +203,8 @@ TEST(AdvisoryAttributes, SaveWritesTrueCountsAndKeepsTheRestAsItWas) {
                              "<dxfs count=\"0\"", "<tableStyles count=\"0\""})
         EXPECT_NE(styles.find(list), std::string::npos) << list << " in " << styles;
     const std::string sheet = entry(saved, "xl/worksheets/sheet1.xml");
-    // The dimension is the engine's own, like the counts: it describes the cells written.
-    EXPECT_NE(sheet.find("<dimension ref=\"A1:B9\"/>"), std::string::npos) << sheet;
+    // A sheet whose cells did not change keeps the dimension it was read with.
+    EXPECT_NE(sheet.find("<dimension ref=\"not a range\"/>"), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("outlineLevelRow=\"300\""), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("vm=\"-1\""), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("<rowBreaks count=\"1\""), std::string::npos) << sheet;

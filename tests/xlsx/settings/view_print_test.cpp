@@ -84,13 +84,14 @@ TEST_F(NewSheet, GettersAnswerTheDefaultsOfAbsentElements) {
     }
     EXPECT_FALSE(sheet->splitInfo(&row, &col));
     EXPECT_EQ(message(), "worksheet is not splitted");
-    // Nothing asked for, nothing written: setting a default does not create its element.
+    // Nothing asked for, nothing written: setting a default does not create its element (the
+    // dimension is always written).
     sheet->setDisplayGridlines(true);
     sheet->setPrintGridlines(false);
     sheet->setRightToLeft(false);
     sheet->setZoom(100);
     sheet->setGroupSummaryBelow(true);
-    EXPECT_EQ(worksheetChildren(saved()), (std::vector<std::string>{"sheetData"}));
+    EXPECT_EQ(worksheetChildren(saved()), (std::vector<std::string>{"dimension", "sheetData"}));
 }
 
 TEST_F(NewSheet, TheFirstMarginSetterWritesAllSixMargins) {
@@ -238,8 +239,9 @@ TEST_F(NewSheet, ChildrenStayInTheSchemaOrder) {
     sheet->split(1, 1);
     sheet->setTabColor(ColorRed);
     EXPECT_EQ(worksheetChildren(saved()),
-              (std::vector<std::string>{"sheetPr", "sheetViews", "sheetFormatPr", "cols", "sheetData", "printOptions",
-                                        "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks"}));
+              (std::vector<std::string>{"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData",
+                                        "printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks",
+                                        "colBreaks"}));
 }
 
 // A sheet as another program wrote it: what no operation models stays as it was.
