@@ -1,10 +1,12 @@
 #pragma once
 // Reads the rows and cells of a worksheet straight from the part's UTF-8 bytes, without the
-// general XML reader: plain rows, cells, values and formulas only. Whatever else turns up
-// (comments, CDATA, namespace declarations, unknown elements, entities of a DTD, bad bytes)
-// makes the scan give up, and the caller reads the part the general way, which also gives the
-// exact message for anything malformed.
+// general XML reader: plain rows, cells, values, formulas and inline strings of one plain
+// text only. Whatever else turns up (rich inline strings, comments, CDATA, namespace
+// declarations, unknown elements, entities of a DTD, bad bytes) makes the scan give up, and
+// the caller reads the part the general way, which also gives the exact message for anything
+// malformed.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +57,8 @@ public:
           cell_(qualified("c")),
           value_(qualified("v")),
           formula_(qualified("f")),
+          inline_string_(qualified("is")),
+          text_element_(qualified("t")),
           sheet_data_(qualified("sheetData")) {}
 
     // Reads the content from p up to the end tag of sheetData; returns where that end tag
@@ -70,6 +74,12 @@ private:
     // Reads the text of a simple element whose start tag was just read, through its end tag.
     const char* element_text(const char* p, const char* end, const std::string& local, std::string& buffer,
                              std::string_view& text);
+    // Reads an inline string whose start tag was just read, through its end tag, when it is one
+    // t element of plain text; null otherwise.
+    const char* inline_string(const char* p, const char* end, std::string& buffer, std::string_view& text,
+                              bool& preserve);
+    // Inline strings repeat: a long one the same as a recent one shares its text.
+    void keep_inline_string(cell_type& cell, std::string_view text, bool preserve);
     bool keep_foreign(std::string_view qname, std::string_view raw, c_foreign& foreign);
     // The value of an attribute: the raw text itself when it needs no decoding.
     bool attribute_value(std::string_view raw, std::string_view& value) {
@@ -92,9 +102,11 @@ private:
     std::string_view prefix_;
     int first_row_, last_row_;
     std::uint32_t row_number_ = 0;  // of the last row read
-    const std::string row_, cell_, value_, formula_, sheet_data_;
+    const std::string row_, cell_, value_, formula_, inline_string_, text_element_, sheet_data_;
     raw_tag tag_;
     std::string text_;
+    static constexpr std::size_t k_recent_texts = 65536;  // a power of two
+    std::vector<compact_text> recent_texts_;             // by hash, the last long inline string seen
 };
 
 template <class Types>
@@ -236,6 +248,44 @@ const char* sheet_data_scanner<Types>::element_text(const char* p, const char* e
 }
 
 template <class Types>
+const char* sheet_data_scanner<Types>::inline_string(const char* p, const char* end, std::string& buffer,
+                                                     std::string_view& text, bool& preserve) {
+    if (tag_.empty || !tag_.attributes.empty()) return nullptr;
+    p = skip_white_space(p, end);
+    if (p >= end || *p != '<') return nullptr;
+    p = read_raw_tag(p, end, tag_);
+    if (!p || tag_.closing || !is(tag_.name, text_element_)) return nullptr;
+    // Any other xml:space, or another attribute, is kept by the general reader.
+    preserve = false;
+    for (const auto& [name, raw] : tag_.attributes) {
+        if (name != "xml:space" || raw != "preserve" || preserve) return nullptr;
+        preserve = true;
+    }
+    text = std::string_view();
+    if (!tag_.empty) {
+        p = element_text(p, end, text_element_, buffer, text);
+        if (!p) return nullptr;
+    }
+    p = skip_white_space(p, end);
+    if (p >= end || *p != '<') return nullptr;
+    p = read_raw_tag(p, end, tag_);
+    if (!p || !tag_.closing || !is(tag_.name, inline_string_)) return nullptr;
+    return p;
+}
+
+template <class Types>
+void sheet_data_scanner<Types>::keep_inline_string(cell_type& cell, std::string_view text, bool preserve) {
+    if (text.size() <= compact_text::inline_capacity) {
+        cell.set_plain_is(text, preserve);
+        return;
+    }
+    if (recent_texts_.empty()) recent_texts_.resize(k_recent_texts);
+    compact_text& recent = recent_texts_[std::hash<std::string_view>()(text) & (k_recent_texts - 1)];
+    if (recent.view() != text) recent.assign(text);
+    cell.set_plain_is(recent, preserve);
+}
+
+template <class Types>
 const char* sheet_data_scanner<Types>::scan(const char* p, const char* end, std::vector<row_type>& rows,
                                             bool more_follows) {
     std::uint32_t& row_number = row_number_;
@@ -310,6 +360,12 @@ const char* sheet_data_scanner<Types>::scan(const char* p, const char* end, std:
                             if (read_value(value, wide) != lmx::ELMX_OK) return nullptr;
                             formula.set_value(wide);
                         }
+                    } else if (is(tag_.name, inline_string_) && rank < 2 && !cell.isset_v()) {
+                        rank = 2;
+                        bool preserve = false;
+                        p = inline_string(p, end, buffer, value, preserve);
+                        if (!p) return nullptr;
+                        keep_inline_string(cell, value, preserve);
                     } else {
                         return nullptr;
                     }
