@@ -6,7 +6,6 @@
 // the caller reads the part the general way, which also gives the exact message for anything
 // malformed.
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,7 +58,9 @@ public:
           formula_(qualified("f")),
           inline_string_(qualified("is")),
           text_element_(qualified("t")),
-          sheet_data_(qualified("sheetData")) {}
+          sheet_data_(qualified("sheetData")),
+          text_start_("<" + text_element_ + ">"),
+          text_and_inline_string_end_("</" + text_element_ + "></" + inline_string_ + ">") {}
 
     // Reads the content from p up to the end tag of sheetData; returns where that end tag
     // starts, or null when the general reader must do it. With more_follows, the content may
@@ -103,6 +104,8 @@ private:
     int first_row_, last_row_;
     std::uint32_t row_number_ = 0;  // of the last row read
     const std::string row_, cell_, value_, formula_, inline_string_, text_element_, sheet_data_;
+    // How streaming writers spell an inline string around its text, for a quicker reading of it.
+    const std::string text_start_, text_and_inline_string_end_;
     raw_tag tag_;
     std::string text_;
     static constexpr std::size_t k_recent_texts = 65536;  // a power of two
@@ -251,6 +254,25 @@ template <class Types>
 const char* sheet_data_scanner<Types>::inline_string(const char* p, const char* end, std::string& buffer,
                                                      std::string_view& text, bool& preserve) {
     if (tag_.empty || !tag_.attributes.empty()) return nullptr;
+    const auto spelled = [end](const char* at, const std::string& markup) {
+        return static_cast<std::size_t>(end - at) >= markup.size() &&
+               std::memcmp(at, markup.data(), markup.size()) == 0;
+    };
+    if (spelled(p, text_start_)) {
+        const char* start = p + text_start_.size();
+        const char* lt = static_cast<const char*>(std::memchr(start, '<', static_cast<std::size_t>(end - start)));
+        if (lt && spelled(lt, text_and_inline_string_end_)) {
+            const std::string_view raw(start, static_cast<std::size_t>(lt - start));
+            preserve = false;
+            if (is_plain_text(raw)) {
+                text = raw;
+            } else {
+                if (!decode_raw_text(raw, buffer, false)) return nullptr;
+                text = buffer;
+            }
+            return lt + text_and_inline_string_end_.size();
+        }
+    }
     p = skip_white_space(p, end);
     if (p >= end || *p != '<') return nullptr;
     p = read_raw_tag(p, end, tag_);
@@ -280,7 +302,15 @@ void sheet_data_scanner<Types>::keep_inline_string(cell_type& cell, std::string_
         return;
     }
     if (recent_texts_.empty()) recent_texts_.resize(k_recent_texts);
-    compact_text& recent = recent_texts_[std::hash<std::string_view>()(text) & (k_recent_texts - 1)];
+    // A quick hash of three words of the text: a collision only costs sharing.
+    std::uint64_t words[3];
+    std::memcpy(&words[0], text.data(), 8);
+    std::memcpy(&words[1], text.data() + text.size() / 2 - 4, 8);
+    std::memcpy(&words[2], text.data() + text.size() - 8, 8);
+    std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^ (words[2] + text.size());
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9u;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBu;
+    compact_text& recent = recent_texts_[(hash ^ (hash >> 31)) & (k_recent_texts - 1)];
     if (recent.view() != text) recent.assign(text);
     cell.set_plain_is(recent, preserve);
 }

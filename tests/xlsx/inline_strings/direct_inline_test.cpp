@@ -72,7 +72,9 @@ TEST(DirectInlineStrings, ReadAsTheGeneralReaderReadsThem) {
             const auto& cell = sheet->document().get_sheetData().get_row(0).get_c(0);
             EXPECT_EQ(cell.has_plain_is(), c.plain);
             EXPECT_TRUE(cell.isset_is());
-            if (c.plain) EXPECT_EQ(cell.find_is(), nullptr);
+            if (c.plain) {
+                EXPECT_EQ(cell.find_is(), nullptr);
+            }
         }
     }
 }

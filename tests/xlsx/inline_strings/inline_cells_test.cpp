@@ -19,6 +19,7 @@ struct InlineCase {
     std::string expected;  // UTF-8
 };
 
+// Close to the 32,767 characters a cell of either kind holds.
 const std::string kLong = [] {
     std::string text;
     while (text.size() < 32000) text += "long text " + std::to_string(text.size()) + " & more; ";
@@ -159,9 +160,7 @@ TEST_F(InlineCells, CopiesOfCellsAndSheetsReadTheSameText) {
         ASSERT_TRUE(qrSheetCopyCellW(sheet, row, 0, row, 5)) << qrBookErrorMessageW(book);
         EXPECT_EQ(utf8(qrSheetReadStrW(sheet, row, 5, nullptr)), cases()[i].expected);
         EXPECT_EQ(utf8(qrSheetReadStrW(sameKind, row, 0, nullptr)), cases()[i].expected);
-        // A binary cell holds at most 32,767 characters.
-        if (cases()[i].expected != kLong)
-            EXPECT_EQ(utf8(qrSheetReadStrW(otherKind, row, 0, nullptr)), cases()[i].expected);
+        EXPECT_EQ(utf8(qrSheetReadStrW(otherKind, row, 0, nullptr)), cases()[i].expected);
     }
     qrBookReleaseW(binary);
     qrBookReleaseW(book);

@@ -1,5 +1,11 @@
 #include "inline_packages.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "common/text_codec.h"
 #include "corpus.h"
 #include "external_tools.h"
 #include "zip_entries.h"
@@ -142,6 +148,27 @@ bool openpyxlDump(const std::string& path, CellDump& dump, std::string& error) {
     }
     dump = parseCellDump(output);
     return true;
+}
+
+void decodeEscapesOpenpyxlLeaves(CellDump& dump) {
+    const auto hex = [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; };
+    for (auto& entry : dump.cells) {
+        if (entry.second.kind != 'S') continue;
+        const std::string& text = entry.second.value;
+        std::wstring decoded;
+        const std::wstring wide = fromUtf8(text);
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            if (wide[i] == L'_' && i + 6 < wide.size() && wide[i + 1] == L'x' && wide[i + 6] == L'_' &&
+                hex(static_cast<char>(wide[i + 2])) && hex(static_cast<char>(wide[i + 3])) &&
+                hex(static_cast<char>(wide[i + 4])) && hex(static_cast<char>(wide[i + 5]))) {
+                decoded += static_cast<wchar_t>(std::wcstoul(wide.substr(i + 2, 4).c_str(), nullptr, 16));
+                i += 6;
+            } else {
+                decoded += wide[i];
+            }
+        }
+        entry.second.value = toUtf8(decoded);
+    }
 }
 
 int savedInlineCells(const std::string& path) {

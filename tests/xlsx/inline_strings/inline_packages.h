@@ -18,6 +18,9 @@ std::string inlineSheetPart(const std::string& sheetData);
 CellDump dumpThroughCApi(BookHandle book);
 // The cells as openpyxl reads the file; false with `error` set when python fails.
 bool openpyxlDump(const std::string& path, CellDump& dump, std::string& error);
+// openpyxl leaves the _xHHHH_ escapes of inline strings as the file spells them, where we (and
+// openpyxl itself for shared strings) read the characters they stand for: decodes them.
+void decodeEscapesOpenpyxlLeaves(CellDump& dump);
 // How many cells of the first sheet's part are written as inline strings.
 int savedInlineCells(const std::string& path);
 

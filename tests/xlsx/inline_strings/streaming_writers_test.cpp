@@ -53,7 +53,9 @@ TEST(StreamingWriters, XlsxwriterConstantMemoryFilesReadAsOpenpyxlReadsThem) {
     ASSERT_NE(book, nullptr) << message;
     SheetHandle sheet = qrBookGetSheetW(book, 0);
     EXPECT_EQ(utf8(qrSheetReadStrW(sheet, 4, 0, nullptr)), "line one\nline two");
-    EXPECT_EQ(utf8(qrSheetReadStrW(sheet, 8, 0, nullptr)), "A escaped-looking");
+    // The writer escapes the underscore of what looks like an escape, and a carriage return.
+    EXPECT_EQ(utf8(qrSheetReadStrW(sheet, 8, 0, nullptr)), "_x0041_ escaped-looking");
+    EXPECT_EQ(utf8(qrSheetReadStrW(sheet, 11, 0, nullptr)), "carriage\r\nreturn");
     ASSERT_TRUE(savedBook(book, saved, message)) << message;
     qrBookReleaseW(book);
     EXPECT_EQ(savedInlineCells(saved), inlineCells);
@@ -66,8 +68,8 @@ TEST(StreamingWriters, XlsxwriterConstantMemoryFilesReadAsOpenpyxlReadsThem) {
         qrBookReleaseW(read);
         CellDump theirs;
         ASSERT_TRUE(openpyxlDump(file, theirs, message)) << message;
+        decodeEscapesOpenpyxlLeaves(theirs);
         EXPECT_EQ(ours.cells.size(), 300u * 3 + 30 + 43);
-        // Both read "_x0041_" in a string as the character it stands for.
         for (const std::string& difference : compareDumps(theirs, ours)) ADD_FAILURE() << difference;
     }
     runCommand("rm -rf " + shellQuote(dir));
