@@ -151,15 +151,22 @@ bool hasContent(const Cell& cell) {
     return cell.isset_v() || cell.isset_is() || cell.isset_f();
 }
 
+// Into `text`, whose buffer a string read before leaves ready.
 template <class Cell>
-std::wstring inlineText(const Cell& cell) {
+void inlineTextInto(const Cell& cell, std::wstring& text) {
+    if (cell.has_plain_is()) {
+        ooxml::read_value(cell.plain_is(), text);
+        return;
+    }
+    text.clear();
     const auto* is = cell.find_is();
-    if (!is) return std::wstring();
-    if (const auto* t = is->find_t()) return t->get_value();
-    std::wstring text;
+    if (!is) return;
+    if (const auto* t = is->find_t()) {
+        text = t->get_value();
+        return;
+    }
     for (std::size_t i = 0; i < is->size_r(); ++i)
         if (const auto* t = is->get_r(i).find_t()) text += t->get_value();
-    return text;
 }
 
 // Reads clear the format they return before anything else, so a failed read leaves none.
@@ -443,7 +450,8 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::readStr(int row, int col, IFormatT<TCHAR
         } else if (type == kTypeStr && cell.isset_v()) {
             stringResult_ = decodeXstring(fromUtf8(std::string(cell.get_v())));
         } else if (type == kTypeInline) {
-            stringResult_ = decodeXstring(inlineText(cell));
+            inlineTextInto(cell, stringResult_);
+            if (stringResult_.find(L"_x") != std::wstring::npos) stringResult_ = decodeXstring(stringResult_);
         } else if (type == kTypeNumber && cell.isset_v()) {
             stringResult_ = fromUtf8(std::string(cell.get_v()));
         } else {

@@ -1,7 +1,7 @@
 // Reading a worksheet part. The cells are read straight from the part's bytes where the part
-// holds only plain rows, cells, values and formulas; the rest of the part, with sheetData left
-// empty, goes through the general reader, which also reads whole any part the direct reading
-// cannot take and gives the message for malformed input.
+// holds only plain rows, cells, values, formulas and plain inline strings; the rest of the
+// part, with sheetData left empty, goes through the general reader, which also reads whole any
+// part the direct reading cannot take and gives the message for malformed input.
 #include <string>
 #include <utility>
 #include <vector>

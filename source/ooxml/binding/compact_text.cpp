@@ -5,6 +5,8 @@
 
 namespace quire::ooxml {
 
+static_assert(sizeof(std::atomic<std::uint32_t>) <= sizeof(std::uint64_t), "the count fits before the text");
+
 void compact_text::assign(std::string_view text) {
     if (text.size() < kTag) {
         // The text may be our own (assigning a view of ourselves): copy before releasing.
@@ -16,8 +18,9 @@ void compact_text::assign(std::string_view text) {
         return;
     }
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-    char* data = new char[text.size()];
-    std::memcpy(data, text.data(), text.size());
+    char* data = new char[kCountBytes + text.size()];
+    new (data) counter(1);
+    std::memcpy(data + kCountBytes, text.data(), text.size());
     release();
     const auto size = static_cast<std::uint32_t>(text.size());
     std::memcpy(bytes_, &data, sizeof data);
@@ -27,9 +30,8 @@ void compact_text::assign(std::string_view text) {
 
 void compact_text::release() {
     if (!on_heap()) return;
-    char* data;
-    std::memcpy(&data, bytes_, sizeof data);
-    delete[] data;
+    // The last copy frees the block; the count is trivially destructible.
+    if (references()->fetch_sub(1, std::memory_order_acq_rel) == 1) delete[] block();
     clear_inline();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The cells of a worksheet: sheetData, its rows and their cells. Written by hand rather than
 // generated because a sheet holds millions of them: a cell keeps its reference as numbers and
-// its value as compact text, and everything a cell rarely has (formula, inline string,
-// extensions, content outside the schema) behind one pointer. Rows and cells are written
-// straight into the output; the elements a cell rarely has go through the writer.
+// its value as compact text, and everything a cell rarely has (formula, rich inline string,
+// extensions, content outside the schema) behind one pointer. An inline string that is one
+// plain text, as streaming writers put every string, is kept in the value's place instead.
+// Rows and cells are written straight into the output; the elements a cell rarely has go
+// through the writer.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -152,13 +154,15 @@ public:
     bool isset_ph() const { return flags_ & has_ph_flag; }
 
     // The value's text as UTF-8.
-    std::string_view get_v() const { return v_.view(); }
+    std::string_view get_v() const { return (flags_ & has_v_flag) ? v_.view() : std::string_view(); }
     void set_v(std::string_view value) {
+        if (flags_ & plain_is_flag) move_plain_is_to_element();
         v_.assign(value);
         flags_ = static_cast<std::uint8_t>((flags_ | has_v_flag) & ~v_preserve_flag);
     }
     bool isset_v() const { return flags_ & has_v_flag; }
     void unset_v() {
+        if (!(flags_ & has_v_flag)) return;
         v_.clear();
         flags_ &= static_cast<std::uint8_t>(~(has_v_flag | v_preserve_flag));
     }
@@ -169,12 +173,29 @@ public:
     void unset_f() {
         if (extra_) extra_->f.reset();
     }
-    rich_text_type& get_is() { return extra().is.create(); }
+    // The inline string as its element; one kept as plain text becomes the element first.
+    rich_text_type& get_is() {
+        if (flags_ & plain_is_flag) move_plain_is_to_element();
+        return extra().is.create();
+    }
+    // Null for an inline string kept as plain text (see plain_is).
     rich_text_type* find_is() const { return extra_ ? extra_->is.get() : nullptr; }
-    bool isset_is() const { return extra_ && extra_->is; }
+    bool isset_is() const { return (flags_ & plain_is_flag) || (extra_ && extra_->is); }
     void unset_is() {
+        if (flags_ & plain_is_flag) {
+            v_.clear();
+            flags_ &= static_cast<std::uint8_t>(~(plain_is_flag | v_preserve_flag));
+        }
         if (extra_) extra_->is.reset();
     }
+    // An inline string of one t element and nothing else, as UTF-8; `preserve` tells whether
+    // the t element carries xml:space="preserve", so it is written back as it was read.
+    bool has_plain_is() const { return flags_ & plain_is_flag; }
+    std::string_view plain_is() const { return (flags_ & plain_is_flag) ? v_.view() : std::string_view(); }
+    bool plain_is_preserved() const { return (flags_ & plain_is_flag) && (flags_ & v_preserve_flag); }
+    void set_plain_is(std::string_view utf8, bool preserve);
+    // The same, sharing the text another holds.
+    void set_plain_is(const compact_text& text, bool preserve);
     extension_list_type& get_extLst() { return extra().extLst.create(); }
     extension_list_type* find_extLst() const { return extra_ ? extra_->extLst.get() : nullptr; }
     bool isset_extLst() const { return extra_ && extra_->extLst; }
@@ -197,9 +218,14 @@ private:
         has_v_flag = 8,
         ph_flag = 16,
         has_ph_flag = 32,
-        v_preserve_flag = 64,
+        v_preserve_flag = 64,  // of the t element instead while plain_is_flag is set
+        plain_is_flag = 128,   // v_ holds a plain inline string, and there is no v
     };
     cell_extra<Types>& extra() { return extra_.create(); }
+    // For a cell that is to have a v as well, or whose inline string is to be changed as an element.
+    void move_plain_is_to_element();
+    // After the general reader read an inline string: kept as plain text when that loses nothing.
+    void make_inline_string_plain();
     bool attributes_only() const {
         const c_foreign* kept = extra_->foreign.get();
         return !extra_->f && !extra_->is && !extra_->extLst &&
@@ -491,7 +517,10 @@ lmx::elmx_error cell_t<Types>::unmarshal_at(lmx::c_xml_reader& reader, std::uint
                 else set_v(text);
                 break;
             }
-            case 2: result = get_is().unmarshal(reader, names[2]); break;
+            case 2:
+                result = get_is().unmarshal(reader, names[2]);
+                if (result == lmx::ELMX_OK) make_inline_string_plain();
+                break;
             default: result = get_extLst().unmarshal(reader, names[3]); break;
         }
         if (result != lmx::ELMX_OK) return result;
@@ -630,6 +659,69 @@ lmx::elmx_error sheet_data_t<Types>::unmarshal(lmx::c_xml_reader& reader, const 
     return lmx::ELMX_OK;
 }
 
+// ---- inline strings kept as plain text ----
+
+namespace detail {
+
+template <class RichText>
+void fill_plain_rich_text(RichText& item, std::string_view utf8, bool preserve) {
+    std::wstring wide;
+    read_value(utf8, wide);
+    auto& t = item.get_t();
+    t.set_value(wide);
+    if (preserve) t.set_space(L"preserve");
+}
+
+}  // namespace detail
+
+template <class Types>
+void cell_t<Types>::set_plain_is(std::string_view utf8, bool preserve) {
+    if (extra_) extra_->is.reset();
+    if (flags_ & has_v_flag) {
+        // The value's place is taken: a cell with both keeps the inline string as its element.
+        flags_ &= static_cast<std::uint8_t>(~plain_is_flag);
+        detail::fill_plain_rich_text(extra().is.create(), utf8, preserve);
+        return;
+    }
+    v_.assign(utf8);
+    flags_ = static_cast<std::uint8_t>((flags_ & ~v_preserve_flag) | plain_is_flag | (preserve ? v_preserve_flag : 0));
+}
+
+template <class Types>
+void cell_t<Types>::set_plain_is(const compact_text& text, bool preserve) {
+    if (flags_ & has_v_flag) {
+        set_plain_is(text.view(), preserve);
+        return;
+    }
+    if (extra_) extra_->is.reset();
+    v_ = text;
+    flags_ = static_cast<std::uint8_t>((flags_ & ~v_preserve_flag) | plain_is_flag | (preserve ? v_preserve_flag : 0));
+}
+
+template <class Types>
+void cell_t<Types>::move_plain_is_to_element() {
+    const bool preserve = flags_ & v_preserve_flag;
+    const std::string text(v_.view());
+    v_.clear();
+    flags_ &= static_cast<std::uint8_t>(~(plain_is_flag | v_preserve_flag));
+    detail::fill_plain_rich_text(extra().is.create(), text, preserve);
+}
+
+template <class Types>
+void cell_t<Types>::make_inline_string_plain() {
+    if ((flags_ & has_v_flag) || !extra_ || !extra_->is) return;
+    const rich_text_type& item = *extra_->is;
+    const auto* t = item.find_t();
+    if (!t || item.foreign() || t->foreign() || item.size_r() || item.size_rPh() || item.isset_phoneticPr()) return;
+    const bool preserve = t->isset_space() && t->get_space() == L"preserve";
+    if (t->isset_space() && !preserve) return;
+    const std::string text = write_utf8(t->get_value());
+    extra_->is.reset();
+    set_plain_is(text, preserve);
+    const cell_extra<Types>& rest = *extra_;
+    if (!rest.f && !rest.extLst && !rest.foreign && !rest.has_cm && !rest.has_vm) extra_.reset();
+}
+
 // ---- writing ----
 
 template <class Types>
@@ -652,6 +744,12 @@ void cell_t<Types>::append_markup(std::string& out, std::uint32_t expected) cons
     out += "<c";
     raw_attribute_sink sink{out};
     put_attributes(sink, expected);
+    if (flags_ & plain_is_flag) {
+        out += (flags_ & v_preserve_flag) ? "><is><t xml:space=\"preserve\">" : "><is><t>";
+        lmx::append_escaped(out, v_.view(), lmx::c_escape_context::content);
+        out += "</t></is></c>";
+        return;
+    }
     if (!(flags_ & has_v_flag)) {
         out += "/>";
         return;
@@ -690,6 +788,14 @@ lmx::elmx_error cell_t<Types>::marshal_in_row(lmx::c_xml_writer& writer, const c
         cursor.next_known();
         result = is->marshal(writer, "is");
         if (result != lmx::ELMX_OK) return result;
+    } else if (flags_ & plain_is_flag) {
+        cursor.next_known();
+        writer.start_element("is");
+        writer.start_element("t");
+        if (flags_ & v_preserve_flag) writer.attribute("xml:space", std::string_view("preserve"));
+        writer.text(v_.view());
+        writer.end_element();
+        writer.end_element();
     }
     if (const extension_list_type* extensions = find_extLst()) {
         cursor.next_known();

@@ -1,9 +1,10 @@
 #pragma once
 // Reads the rows and cells of a worksheet straight from the part's UTF-8 bytes, without the
-// general XML reader: plain rows, cells, values and formulas only. Whatever else turns up
-// (comments, CDATA, namespace declarations, unknown elements, entities of a DTD, bad bytes)
-// makes the scan give up, and the caller reads the part the general way, which also gives the
-// exact message for anything malformed.
+// general XML reader: plain rows, cells, values, formulas and inline strings of one plain
+// text only. Whatever else turns up (rich inline strings, comments, CDATA, namespace
+// declarations, unknown elements, entities of a DTD, bad bytes) makes the scan give up, and
+// the caller reads the part the general way, which also gives the exact message for anything
+// malformed.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -55,7 +56,11 @@ public:
           cell_(qualified("c")),
           value_(qualified("v")),
           formula_(qualified("f")),
-          sheet_data_(qualified("sheetData")) {}
+          inline_string_(qualified("is")),
+          text_element_(qualified("t")),
+          sheet_data_(qualified("sheetData")),
+          text_start_("<" + text_element_ + ">"),
+          text_and_inline_string_end_("</" + text_element_ + "></" + inline_string_ + ">") {}
 
     // Reads the content from p up to the end tag of sheetData; returns where that end tag
     // starts, or null when the general reader must do it. With more_follows, the content may
@@ -70,6 +75,12 @@ private:
     // Reads the text of a simple element whose start tag was just read, through its end tag.
     const char* element_text(const char* p, const char* end, const std::string& local, std::string& buffer,
                              std::string_view& text);
+    // Reads an inline string whose start tag was just read, through its end tag, when it is one
+    // t element of plain text; null otherwise.
+    const char* inline_string(const char* p, const char* end, std::string& buffer, std::string_view& text,
+                              bool& preserve);
+    // Inline strings repeat: a long one the same as a recent one shares its text.
+    void keep_inline_string(cell_type& cell, std::string_view text, bool preserve);
     bool keep_foreign(std::string_view qname, std::string_view raw, c_foreign& foreign);
     // The value of an attribute: the raw text itself when it needs no decoding.
     bool attribute_value(std::string_view raw, std::string_view& value) {
@@ -92,9 +103,13 @@ private:
     std::string_view prefix_;
     int first_row_, last_row_;
     std::uint32_t row_number_ = 0;  // of the last row read
-    const std::string row_, cell_, value_, formula_, sheet_data_;
+    const std::string row_, cell_, value_, formula_, inline_string_, text_element_, sheet_data_;
+    // How streaming writers spell an inline string around its text, for a quicker reading of it.
+    const std::string text_start_, text_and_inline_string_end_;
     raw_tag tag_;
     std::string text_;
+    static constexpr std::size_t k_recent_texts = 65536;  // a power of two
+    std::vector<compact_text> recent_texts_;             // by hash, the last long inline string seen
 };
 
 template <class Types>
@@ -236,6 +251,71 @@ const char* sheet_data_scanner<Types>::element_text(const char* p, const char* e
 }
 
 template <class Types>
+const char* sheet_data_scanner<Types>::inline_string(const char* p, const char* end, std::string& buffer,
+                                                     std::string_view& text, bool& preserve) {
+    if (tag_.empty || !tag_.attributes.empty()) return nullptr;
+    const auto spelled = [end](const char* at, const std::string& markup) {
+        return static_cast<std::size_t>(end - at) >= markup.size() &&
+               std::memcmp(at, markup.data(), markup.size()) == 0;
+    };
+    if (spelled(p, text_start_)) {
+        const char* start = p + text_start_.size();
+        const char* lt = static_cast<const char*>(std::memchr(start, '<', static_cast<std::size_t>(end - start)));
+        if (lt && spelled(lt, text_and_inline_string_end_)) {
+            const std::string_view raw(start, static_cast<std::size_t>(lt - start));
+            preserve = false;
+            if (is_plain_text(raw)) {
+                text = raw;
+            } else {
+                if (!decode_raw_text(raw, buffer, false)) return nullptr;
+                text = buffer;
+            }
+            return lt + text_and_inline_string_end_.size();
+        }
+    }
+    p = skip_white_space(p, end);
+    if (p >= end || *p != '<') return nullptr;
+    p = read_raw_tag(p, end, tag_);
+    if (!p || tag_.closing || !is(tag_.name, text_element_)) return nullptr;
+    // Any other xml:space, or another attribute, is kept by the general reader.
+    preserve = false;
+    for (const auto& [name, raw] : tag_.attributes) {
+        if (name != "xml:space" || raw != "preserve" || preserve) return nullptr;
+        preserve = true;
+    }
+    text = std::string_view();
+    if (!tag_.empty) {
+        p = element_text(p, end, text_element_, buffer, text);
+        if (!p) return nullptr;
+    }
+    p = skip_white_space(p, end);
+    if (p >= end || *p != '<') return nullptr;
+    p = read_raw_tag(p, end, tag_);
+    if (!p || !tag_.closing || !is(tag_.name, inline_string_)) return nullptr;
+    return p;
+}
+
+template <class Types>
+void sheet_data_scanner<Types>::keep_inline_string(cell_type& cell, std::string_view text, bool preserve) {
+    if (text.size() <= compact_text::inline_capacity) {
+        cell.set_plain_is(text, preserve);
+        return;
+    }
+    if (recent_texts_.empty()) recent_texts_.resize(k_recent_texts);
+    // A quick hash of three words of the text: a collision only costs sharing.
+    std::uint64_t words[3];
+    std::memcpy(&words[0], text.data(), 8);
+    std::memcpy(&words[1], text.data() + text.size() / 2 - 4, 8);
+    std::memcpy(&words[2], text.data() + text.size() - 8, 8);
+    std::uint64_t hash = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^ (words[2] + text.size());
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9u;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBu;
+    compact_text& recent = recent_texts_[(hash ^ (hash >> 31)) & (k_recent_texts - 1)];
+    if (recent.view() != text) recent.assign(text);
+    cell.set_plain_is(recent, preserve);
+}
+
+template <class Types>
 const char* sheet_data_scanner<Types>::scan(const char* p, const char* end, std::vector<row_type>& rows,
                                             bool more_follows) {
     std::uint32_t& row_number = row_number_;
@@ -310,6 +390,12 @@ const char* sheet_data_scanner<Types>::scan(const char* p, const char* end, std:
                             if (read_value(value, wide) != lmx::ELMX_OK) return nullptr;
                             formula.set_value(wide);
                         }
+                    } else if (is(tag_.name, inline_string_) && rank < 2 && !cell.isset_v()) {
+                        rank = 2;
+                        bool preserve = false;
+                        p = inline_string(p, end, buffer, value, preserve);
+                        if (!p) return nullptr;
+                        keep_inline_string(cell, value, preserve);
                     } else {
                         return nullptr;
                     }

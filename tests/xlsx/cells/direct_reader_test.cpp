@@ -75,7 +75,7 @@ TEST(DirectReader, ValuesWithSpacesKeepXmlSpace) {
 TEST(DirectReader, AnythingElseGoesToTheGeneralReader) {
     for (const char* sheetData : {
              "<sheetData><row r=\"1\"><!-- note --><c r=\"A1\"><v>1</v></c></row></sheetData>",
-             "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row></sheetData>",
+             "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>x</t></r></is></c></row></sheetData>",
              "<sheetData><row r=\"1\"><c r=\"A1\"><v><![CDATA[1]]></v></c></row></sheetData>",
              "<sheetData><row r=\"1\" xmlns:y=\"urn:y\" y:a=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>",
              "<sheetData><row r=\"1\"><c r=\"A1\"><extLst/></c><later/></row></sheetData>",
@@ -137,7 +137,7 @@ TEST(DirectReader, PartsReadAsTheyInflateReadAsWholeParts) {
             spelled.insert(spelled[at + 1] == '/' ? at + 2 : at + 1, "x:");
         prefixed += spelled;
     }
-    late = plain + "<row r=\"7000\"><c r=\"A7000\" t=\"inlineStr\"><is><t>late</t></is></c></row>";
+    late = plain + "<row r=\"7000\"><c r=\"A7000\" t=\"inlineStr\"><is><r><t>late</t></r></is></c></row>";
     const std::string xHead =
         "<?xml version=\"1.0\"?><x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     const struct {
@@ -147,7 +147,7 @@ TEST(DirectReader, PartsReadAsTheyInflateReadAsWholeParts) {
     } cases[] = {
         {"plain rows", kHead + "<sheetData>" + plain + "</sheetData>" + kTail, -1, -1},
         {"rows kept between limits", kHead + "<sheetData>" + plain + "</sheetData>" + kTail, 2500, 4100},
-        {"an inline string in the last row", kHead + "<sheetData>" + late + "</sheetData>" + kTail, -1, -1},
+        {"a rich inline string in the last row", kHead + "<sheetData>" + late + "</sheetData>" + kTail, -1, -1},
         {"a prefixed namespace", xHead + "<x:sheetData>" + prefixed + "</x:sheetData></x:worksheet>", -1, -1},
         {"a comment before the rows", kHead + "<!-- rows --><sheetData>" + plain + "</sheetData>" + kTail, -1, -1},
         {"no rows at all", kHead + "<sheetData/>" + kTail, -1, -1},
