@@ -781,8 +781,7 @@ template <class TCHAR, class Tag>
 void XMLSheetImplT<TCHAR, Tag>::writeTo(const ByteSink& sink) {
     // Readers size their grid from the dimension before the first row: without it, some read a
     // large sheet several times slower. A sheet without cells says A1, as spreadsheet programs do.
-    const auto* read = this->document().find_dimension();
-    if (dimensionAsRead_ && read && read->isset_ref()) {
+    if (dimensionAsRead_) {  // with no dimension too, when the file had none
         XmlFile<Worksheet>::writeTo(sink);
         return;
     }

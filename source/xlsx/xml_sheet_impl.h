@@ -326,7 +326,7 @@ private:
     std::vector<int> colStyles_;  // default style of each column from cols; -1 none
     bool usedStale_ = true;
     // A sheet read whole whose cells have not changed since is written with the dimension as
-    // read: the file's writer may count cells we do not (notes, empty rows) and loses nothing.
+    // read, or none: the file's writer may count cells we do not (notes, empty rows).
     bool dimensionAsRead_ = false;
     void cellsRead() {
         usedStale_ = true;
