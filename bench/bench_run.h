@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
+
+#include "api/book_factory.h"
 
 namespace bench {
 
@@ -27,6 +30,43 @@ inline double numberAt(int row, int col) { return row * 0.5 + col; }
 inline int poolIndexAt(int row, int col) { return (row * (kCols / 2) + col / 2) % kPool; }
 
 inline std::wstring widePath(const std::string& path) { return std::wstring(path.begin(), path.end()); }
+
+// Writes the grid into a new sheet of `book` and saves it; 0 on success.
+inline int writeGrid(quire::IBook* book, const std::string& path, int rows) {
+    quire::ISheet* sheet = book->addSheet(L"Data", nullptr);
+    const std::vector<std::wstring> pool = stringPool();
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            if (col % 2 == 0) sheet->writeNum(row, col, numberAt(row, col), nullptr);
+            else sheet->writeStr(row, col, pool[poolIndexAt(row, col)].c_str(), nullptr, 2);
+        }
+    }
+    const bool saved = book->save(widePath(path).c_str(), false);
+    if (!saved) std::fprintf(stderr, "save failed: %s\n", book->errorMessage());
+    book->release();
+    return saved ? 0 : 1;
+}
+
+// Loads the file into `book` and, with readCells, reads every cell of the grid; 0 on success.
+inline int readGrid(quire::IBook* book, const std::string& path, int rows, bool readCells) {
+    if (!book->load(widePath(path).c_str(), nullptr)) {
+        std::fprintf(stderr, "load failed: %s\n", book->errorMessage());
+        book->release();
+        return 1;
+    }
+    quire::ISheet* sheet = book->getSheet(0);
+    double sum = 0;
+    std::size_t characters = 0;
+    for (int row = 0; readCells && row < rows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            if (col % 2 == 0) sum += sheet->readNum(row, col, nullptr);
+            else if (const wchar_t* text = sheet->readStr(row, col, nullptr)) characters += std::wcslen(text);
+        }
+    }
+    book->release();
+    if (readCells) std::fprintf(stderr, "checksum %.1f %zu\n", sum, characters);
+    return 0;
+}
 
 // Processor time of this process: unlike the wall clock, not stretched by other work on the machine.
 inline double cpuSeconds() {

@@ -223,17 +223,19 @@ void CZipLibdeflateCompressor::waitForOldest() {
     std::unique_lock<std::mutex> lock(m_mutex);
     Piece& oldest = *m_pieces.front();
     while (!oldest.done) {
-        if (Piece* piece = firstUnstarted()) {
-            piece->claimed = true;
-            lock.unlock();
-            deflateClaimed(*piece);
-            lock.lock();
-            piece->done = true;
-            m_changed.notify_all();
-        } else {
-            m_changed.wait(lock);
-        }
+        if (Piece* piece = firstUnstarted()) deflateOutsideLock(lock, *piece);
+        else m_changed.wait(lock);
     }
+}
+
+// Claims the piece, deflates it with the lock released, and tells the waiting side it is done.
+void CZipLibdeflateCompressor::deflateOutsideLock(std::unique_lock<std::mutex>& lock, Piece& piece) {
+    piece.claimed = true;
+    lock.unlock();
+    deflateClaimed(piece);
+    lock.lock();
+    piece.done = true;
+    m_changed.notify_all();
 }
 
 void CZipLibdeflateCompressor::workerLoop() {
@@ -242,12 +244,7 @@ void CZipLibdeflateCompressor::workerLoop() {
         Piece* piece = nullptr;
         m_changed.wait(lock, [&] { return m_stopping || (piece = firstUnstarted()) != nullptr; });
         if (m_stopping) return;
-        piece->claimed = true;
-        lock.unlock();
-        deflateClaimed(*piece);
-        lock.lock();
-        piece->done = true;
-        m_changed.notify_all();
+        deflateOutsideLock(lock, *piece);
     }
 }
 

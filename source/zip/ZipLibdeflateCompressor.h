@@ -55,6 +55,7 @@ private:
     void workerLoop();
     Piece* firstUnstarted();
     void deflateClaimed(Piece& piece);
+    void deflateOutsideLock(std::unique_lock<std::mutex>& lock, Piece& piece);
 
     CZipDeflateCompressor m_inflater;
     PieceCompressor m_compressPiece;

@@ -8,6 +8,27 @@
 #include "common/text_codec.h"
 
 namespace quire::test {
+
+const char* const kOpenpyxlCellDump = R"(import sys, openpyxl
+def text(value):
+    return str(value).replace('\\', '\\\\').replace('\n', '\\n').replace('\r', '\\r').replace('\t', '\\t')
+book = openpyxl.load_workbook(sys.argv[1], data_only=True)
+for index, sheet in enumerate(book.worksheets):
+    print('S %d %s' % (index, text(sheet.title)))
+    for row in sheet.iter_rows():
+        for cell in row:
+            value = cell.value
+            if value is None:
+                continue
+            if isinstance(value, bool):
+                kind, value = 'B', int(value)
+            elif isinstance(value, (int, float)):
+                kind, value = 'N', repr(value)
+            else:
+                kind = 'S'
+            print('C %d %d %s %s' % (cell.row - 1, cell.column - 1, kind, text(value)))
+)";
+
 namespace {
 
 std::string unescape(const std::string& text) {

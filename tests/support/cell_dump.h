@@ -20,6 +20,10 @@ struct CellDump {
     std::map<std::tuple<int, int, int>, DumpedCell> cells;
 };
 
+// A python3 script printing the dump of the .xlsx file its argument names, as openpyxl reads
+// it (cached values of formulas).
+extern const char* const kOpenpyxlCellDump;
+
 // Parses the dump format: "S <sheet> <name>" and "C <row> <col> <kind> <value>" lines.
 CellDump parseCellDump(const std::string& text);
 // The same dump made from a book through its interfaces (worksheets only, values as stored).

@@ -60,18 +60,9 @@ PieceDeflater libdeflateDeflater(int level) {
 
 // Inflates a whole raw stream with zlib, which must end exactly at the end of the data.
 std::string zlibInflate(const Bytes& stream, std::size_t expectedSize) {
-    z_stream inflater{};
-    EXPECT_EQ(inflateInit2(&inflater, -MAX_WBITS), Z_OK);
-    std::string out(expectedSize + 1, '\0');
-    inflater.next_in = const_cast<Bytef*>(stream.data());
-    inflater.avail_in = static_cast<uInt>(stream.size());
-    inflater.next_out = reinterpret_cast<Bytef*>(out.data());
-    inflater.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&inflater, Z_FINISH);
-    EXPECT_EQ(result, Z_STREAM_END) << (inflater.msg ? inflater.msg : "");
-    EXPECT_EQ(inflater.avail_in, 0u) << "bytes after the final block";
-    out.resize(inflater.total_out);
-    inflateEnd(&inflater);
+    std::string problem;
+    std::string out = ziptest::inflateWithZlib(stream, expectedSize, problem);
+    EXPECT_EQ(problem, "");
     return out;
 }
 

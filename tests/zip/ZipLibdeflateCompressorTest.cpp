@@ -72,17 +72,9 @@ Bytes deflateAll(CZipLibdeflateCompressor& codec, const std::string& data, std::
 }
 
 std::string zlibInflate(const Bytes& stream, std::size_t expectedSize) {
-    z_stream inflater{};
-    EXPECT_EQ(inflateInit2(&inflater, -MAX_WBITS), Z_OK);
-    std::string out(expectedSize + 1, '\0');
-    inflater.next_in = const_cast<Bytef*>(stream.data());
-    inflater.avail_in = static_cast<uInt>(stream.size());
-    inflater.next_out = reinterpret_cast<Bytef*>(out.data());
-    inflater.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&inflater, Z_FINISH), Z_STREAM_END);
-    EXPECT_EQ(inflater.avail_in, 0u) << "bytes after the final block";
-    out.resize(inflater.total_out);
-    inflateEnd(&inflater);
+    std::string problem;
+    std::string out = ziptest::inflateWithZlib(stream, expectedSize, problem);
+    EXPECT_EQ(problem, "");
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "ZipTestSupport.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +90,28 @@ std::string sampleText(std::uint32_t seed, std::size_t size) {
 std::string corpusDir() {
     const std::string dir = std::string(QUIRE_SHARED_DIR) + "/corpus";
     return std::filesystem::is_directory(dir) ? dir : std::string();
+}
+
+std::string inflateWithZlib(const std::vector<unsigned char>& stream, std::size_t expectedSize, std::string& problem) {
+    z_stream inflater{};
+    problem.clear();
+    if (inflateInit2(&inflater, -MAX_WBITS) != Z_OK) {
+        problem = "zlib did not start";
+        return {};
+    }
+    std::string out(expectedSize + 1, '\0');
+    inflater.next_in = const_cast<Bytef*>(stream.data());
+    inflater.avail_in = static_cast<uInt>(stream.size());
+    inflater.next_out = reinterpret_cast<Bytef*>(out.data());
+    inflater.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&inflater, Z_FINISH);
+    if (result != Z_STREAM_END)
+        problem = "inflate gave " + std::to_string(result) + (inflater.msg ? std::string(": ") + inflater.msg : "");
+    else if (inflater.avail_in != 0)
+        problem = "bytes after the final block";
+    out.resize(inflater.total_out);
+    inflateEnd(&inflater);
+    return out;
 }
 
 }  // namespace ziptest

@@ -44,6 +44,10 @@ void writeFile(const std::string& path, const std::string& data);
 std::string randomBytes(std::uint32_t seed, std::size_t size);
 std::string sampleText(std::uint32_t seed, std::size_t size);
 
+// Inflates a whole raw deflate stream with zlib alone, expecting about expectedSize bytes.
+// `problem` is empty when the stream ended exactly at the end of the data.
+std::string inflateWithZlib(const std::vector<unsigned char>& stream, std::size_t expectedSize, std::string& problem);
+
 // The shared corpus folder, or empty when it is not there.
 std::string corpusDir();
 

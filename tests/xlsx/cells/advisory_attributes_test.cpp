@@ -255,30 +255,10 @@ TEST(AdvisoryAttributes, AValueSetReplacesTheKeptText) {
     EXPECT_EQ(out.find("-7"), std::string::npos) << out;
 }
 
-const char* const kOpenpyxlDump = R"(import sys, openpyxl
-def text(value):
-    return str(value).replace('\\', '\\\\').replace('\n', '\\n').replace('\r', '\\r').replace('\t', '\\t')
-book = openpyxl.load_workbook(sys.argv[1], data_only=True)
-for index, sheet in enumerate(book.worksheets):
-    print('S %d %s' % (index, text(sheet.title)))
-    for row in sheet.iter_rows():
-        for cell in row:
-            value = cell.value
-            if value is None:
-                continue
-            if isinstance(value, bool):
-                kind, value = 'B', int(value)
-            elif isinstance(value, (int, float)):
-                kind, value = 'N', repr(value)
-            else:
-                kind = 'S'
-            print('C %d %d %s %s' % (cell.row - 1, cell.column - 1, kind, text(value)))
-)";
-
 TEST(AdvisoryAttributes, CellsReadAsOpenpyxlReadsThemBeforeAndAfterASave) {
     if (!test::havePythonModule("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
     const std::string dir = test::makeTempDir("quire-advisory");
-    test::writeFile(dir + "/dump.py", kOpenpyxlDump);
+    test::writeFile(dir + "/dump.py", test::kOpenpyxlCellDump);
     const std::string original = test::zipped(advisoryPackage());
     test::writeFile(dir + "/original.xlsx", original);
     BookPtr book = loaded(original);

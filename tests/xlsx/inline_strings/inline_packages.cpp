@@ -14,26 +14,6 @@ namespace quire::test {
 
 namespace {
 
-const char* const kOpenpyxlDump = R"(import sys, openpyxl
-def text(value):
-    return str(value).replace('\\', '\\\\').replace('\n', '\\n').replace('\r', '\\r').replace('\t', '\\t')
-book = openpyxl.load_workbook(sys.argv[1], data_only=True)
-for index, sheet in enumerate(book.worksheets):
-    print('S %d %s' % (index, text(sheet.title)))
-    for row in sheet.iter_rows():
-        for cell in row:
-            value = cell.value
-            if value is None:
-                continue
-            if isinstance(value, bool):
-                kind, value = 'B', int(value)
-            elif isinstance(value, (int, float)):
-                kind, value = 'N', repr(value)
-            else:
-                kind = 'S'
-            print('C %d %d %s %s' % (cell.row - 1, cell.column - 1, kind, text(value)))
-)";
-
 const char* const kInlineCount = R"(import sys, zipfile
 print(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').count(b't="inlineStr"'))
 )";
@@ -142,7 +122,7 @@ CellDump dumpThroughCApi(BookHandle book) {
 
 bool openpyxlDump(const std::string& path, CellDump& dump, std::string& error) {
     std::string output;
-    if (!runScript(kOpenpyxlDump, path, output)) {
+    if (!runScript(kOpenpyxlCellDump, path, output)) {
         error = output;
         return false;
     }
