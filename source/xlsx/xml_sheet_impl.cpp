@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "api/cell_address.h"
 #include "api/digit_width.h"
@@ -451,7 +452,7 @@ const TCHAR* XMLSheetImplT<TCHAR, Tag>::readStr(int row, int col, IFormatT<TCHAR
             stringResult_ = decodeXstring(fromUtf8(std::string(cell.get_v())));
         } else if (type == kTypeInline) {
             inlineTextInto(cell, stringResult_);
-            if (stringResult_.find(L"_x") != std::wstring::npos) stringResult_ = decodeXstring(stringResult_);
+            stringResult_ = decodeXstring(std::move(stringResult_));
         } else if (type == kTypeNumber && cell.isset_v()) {
             stringResult_ = fromUtf8(std::string(cell.get_v()));
         } else {

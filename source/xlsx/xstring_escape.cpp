@@ -58,7 +58,7 @@ std::wstring encodeXstring(const std::wstring& text) {
     return out;
 }
 
-std::wstring decodeXstring(const std::wstring& text) {
+std::wstring decodeXstring(std::wstring text) {
     if (text.find(L"_x") == std::wstring::npos) return text;
     std::wstring out;
     out.reserve(text.size());

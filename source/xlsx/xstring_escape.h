@@ -5,6 +5,7 @@
 namespace quire {
 
 std::wstring encodeXstring(const std::wstring& text);
-std::wstring decodeXstring(const std::wstring& text);
+// Taken by value: a text without escapes, the usual case, comes back as it went in, uncopied.
+std::wstring decodeXstring(std::wstring text);
 
 }  // namespace quire

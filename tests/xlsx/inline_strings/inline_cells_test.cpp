@@ -129,17 +129,7 @@ TEST_F(InlineCells, ReadAsOpenpyxlReadsThemBeforeAndAfterASave) {
     const std::string saved = dir_ + "/saved.xlsx";
     ASSERT_TRUE(savedBook(book, saved, message)) << message;
     qrBookReleaseW(book);
-    for (const std::string& file : {original_, saved}) {
-        SCOPED_TRACE(file);
-        BookHandle read = loadedBook(file, message);
-        ASSERT_NE(read, nullptr) << message;
-        const CellDump ours = dumpThroughCApi(read);
-        qrBookReleaseW(read);
-        CellDump theirs;
-        ASSERT_TRUE(openpyxlDump(file, theirs, message)) << message;
-        EXPECT_EQ(ours.cells.size(), cases().size() * 3 + 1);
-        for (const std::string& difference : compareDumps(theirs, ours)) ADD_FAILURE() << difference;
-    }
+    for (const std::string& file : {original_, saved}) expectReadAsOpenpyxlReads(file, cases().size() * 3 + 1, false);
     // The save keeps them inline strings.
     EXPECT_EQ(savedInlineCells(saved), static_cast<int>(cases().size()) + 1);
 }

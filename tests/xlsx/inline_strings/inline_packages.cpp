@@ -1,5 +1,7 @@
 #include "inline_packages.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -175,6 +177,20 @@ bool savedBook(BookHandle book, const std::string& path, std::string& message) {
     if (qrBookSaveW(book, wide(path).c_str())) return true;
     message = qrBookErrorMessageW(book);
     return false;
+}
+
+void expectReadAsOpenpyxlReads(const std::string& path, std::size_t cells, bool decodeOpenpyxlEscapes) {
+    SCOPED_TRACE(path);
+    std::string message;
+    BookHandle read = loadedBook(path, message);
+    ASSERT_NE(read, nullptr) << message;
+    const CellDump ours = dumpThroughCApi(read);
+    qrBookReleaseW(read);
+    CellDump theirs;
+    ASSERT_TRUE(openpyxlDump(path, theirs, message)) << message;
+    if (decodeOpenpyxlEscapes) decodeEscapesOpenpyxlLeaves(theirs);
+    EXPECT_EQ(ours.cells.size(), cells);
+    for (const std::string& difference : compareDumps(theirs, ours)) ADD_FAILURE() << difference;
 }
 
 }  // namespace quire::test

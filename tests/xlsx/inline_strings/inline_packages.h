@@ -28,5 +28,8 @@ int savedInlineCells(const std::string& path);
 BookHandle loadedBook(const std::string& path, std::string& message);
 // Saves through the public functions; false with `message` set on failure.
 bool savedBook(BookHandle book, const std::string& path, std::string& message);
+// Fails the running test where our reading of the file through the C interface differs from
+// openpyxl's (with the escapes openpyxl leaves decoded, when asked), or gives another count of cells.
+void expectReadAsOpenpyxlReads(const std::string& path, std::size_t cells, bool decodeOpenpyxlEscapes);
 
 }  // namespace quire::test

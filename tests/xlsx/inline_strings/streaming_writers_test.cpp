@@ -60,18 +60,7 @@ TEST(StreamingWriters, XlsxwriterConstantMemoryFilesReadAsOpenpyxlReadsThem) {
     qrBookReleaseW(book);
     EXPECT_EQ(savedInlineCells(saved), inlineCells);
 
-    for (const std::string& file : {original, saved}) {
-        SCOPED_TRACE(file);
-        BookHandle read = loadedBook(file, message);
-        ASSERT_NE(read, nullptr) << message;
-        const CellDump ours = dumpThroughCApi(read);
-        qrBookReleaseW(read);
-        CellDump theirs;
-        ASSERT_TRUE(openpyxlDump(file, theirs, message)) << message;
-        decodeEscapesOpenpyxlLeaves(theirs);
-        EXPECT_EQ(ours.cells.size(), 300u * 3 + 30 + 43);
-        for (const std::string& difference : compareDumps(theirs, ours)) ADD_FAILURE() << difference;
-    }
+    for (const std::string& file : {original, saved}) expectReadAsOpenpyxlReads(file, 300u * 3 + 30 + 43, true);
     runCommand("rm -rf " + shellQuote(dir));
 }
 
