@@ -183,6 +183,9 @@ void SheetDrawing::parse(const std::vector<KeptRecord>& drawing) {
         loose.back().records.push_back(record);
     }
 
+    // Shapes added later go after the records read: inside an embedded chart that never ends
+    // they would be taken for the chart's.
+    if (depth > 0) throw qrerror("a chart in the drawing has no EOF record");
     const art::Record dg = art::readRecord(art.data(), 0, art.size(), kDrawingCorrupt);
     if (dg.type != art::Type::DgContainer) throw qrerror(kDrawingCorrupt);
     bool groupSeen = false, fdgSeen = false;

@@ -335,20 +335,53 @@ private:
             if (end == std::wstring::npos) break;
             start = end + 1;
         }
+        const std::vector<bool> paired = pairings(parts, t);
         FormulaNode result;
         bool firstOperand = true;
         for (size_t i = 0; i < parts.size(); ++i) {
             FormulaNode p;
             if (parts[i].empty()) badToken();
-            if (!cellOrName(parts[i], t, p)) {
+            if (paired.empty() ? !cellOrName(parts[i], t, p) : paired[i]) {
                 if (i + 1 == parts.size() || !areaOf(parts[i], parts[i + 1], p)) badToken();
                 ++i;
+            } else if (!paired.empty()) {
+                cellOrName(parts[i], t, p);
             }
             if ((p.kind == FormulaNode::Ref || p.kind == FormulaNode::Area) && t.hasSheet) resolveSheets(t.sheet, p);
             result = firstOperand ? std::move(p) : binary(ptg::Range, std::move(result), std::move(p));
             firstOperand = false;
         }
         return result;
+    }
+
+    // Which parts of a chain start whole rows or columns with the part after them. A part that
+    // is a cell or a name stands alone where the rest of the chain can still be read ("C:D:E"
+    // with a name C is C:(D:E)); otherwise it pairs ("C:D:E5" is (C:D):E5 whatever C names).
+    // Empty when no reading exists: the caller reads it part by part and says where it fails.
+    std::vector<bool> pairings(const std::vector<std::wstring>& parts, const FormulaToken& t) {
+        const size_t n = parts.size();
+        std::vector<bool> readable(n + 1, false), paired(n, false);
+        readable[n] = true;
+        for (size_t i = n; i-- > 0;) {
+            if (parts[i].empty()) return {};
+            FormulaNode ignored;
+            if (readable[i + 1] && succeeds([&] { return cellOrName(parts[i], t, ignored); })) {
+                readable[i] = true;
+            } else if (i + 1 < n && readable[i + 2] && succeeds([&] { return areaOf(parts[i], parts[i + 1], ignored); })) {
+                readable[i] = paired[i] = true;
+            }
+        }
+        if (!readable[0]) return {};
+        return paired;
+    }
+
+    template <typename Reading>
+    static bool succeeds(Reading reading) {
+        try {
+            return reading();
+        } catch (const qrerror&) {
+            return false;
+        }
     }
 
     // "A1:B2", whole columns "A:C", whole rows "1:3".

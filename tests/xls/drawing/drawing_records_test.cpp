@@ -8,7 +8,9 @@
 #include "corpus.h"
 #include "quire.h"
 #include "xls/drawing/blip.h"
+#include "xls/drawing/drawing_group.h"
 #include "xls/drawing/md4.h"
+#include "xls/drawing/sheet_drawing.h"
 
 namespace quire::test {
 namespace {
@@ -174,6 +176,43 @@ TEST(Blips, OnlyTheStorableTypesAreTaken) {
         EXPECT_EQ(xls::blipTypeOf(type), 0) << type;
     EXPECT_EQ(xls::blipTypeOf(PictureTypePNG), 6);
     EXPECT_EQ(xls::blipTypeOf(PictureTypeJPEG), 5);
+}
+
+TEST(SheetDrawingRecords, AChartWithoutItsEndKeepsTheDrawingAsReadAndRefusesAdditions) {
+    // A drawing container with its drawing record and a group holding only the group's own
+    // shape, then the start of an embedded chart that never ends.
+    const std::vector<uint8_t> art = {
+        0x0F, 0x00, 0x02, 0xF0, 0x38, 0, 0, 0,                           // OfficeArtDgContainer
+        0x10, 0x00, 0x08, 0xF0, 0x08, 0, 0, 0, 1, 0, 0, 0, 0, 0x0C, 0, 0,  // OfficeArtFDG
+        0x0F, 0x00, 0x03, 0xF0, 0x20, 0, 0, 0,                           // OfficeArtSpgrContainer
+        0x0F, 0x00, 0x04, 0xF0, 0x18, 0, 0, 0,                           // OfficeArtSpContainer
+        0x01, 0x00, 0x09, 0xF0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<KeptRecord> records = {{0x00EC, art}, {0x0809, std::vector<uint8_t>(16, 0)},
+                                                  {0x0012, {0, 0}}};
+    xls::DrawingGroup group;
+    xls::SheetDrawing drawing;
+    drawing.load(records, {}, group);
+    EXPECT_NE(drawing.problem().find("a chart in the drawing has no EOF record"), std::string::npos)
+        << drawing.problem();
+
+    std::vector<KeptRecord> written, notes;
+    drawing.emit(written, notes);
+    ASSERT_EQ(written.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(written[i].id, records[i].id);
+        EXPECT_EQ(written[i].data, records[i].data);
+    }
+    EXPECT_THROW(drawing.addComment(xls::CellNote{1, 1, L"note", L"me"}, xls::ClientAnchor{}, group),
+                 std::exception);
+
+    // With the chart's end the same drawing is read and takes a comment.
+    std::vector<KeptRecord> closed = records;
+    closed.push_back({0x000A, {}});
+    drawing.load(closed, {}, group);
+    EXPECT_EQ(drawing.problem(), "");
+    drawing.addComment(xls::CellNote{1, 1, L"note", L"me"}, xls::ClientAnchor{}, group);
+    ASSERT_EQ(drawing.comments().size(), 1u);
+    EXPECT_EQ(drawing.comments()[0].text, L"note");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "fake_book.h"
 #include "test_helpers.h"
 
@@ -89,4 +91,29 @@ TEST(RoundTripSpacing, AReferenceAfterASpaceStaysOnTheCurrentSheet) {
     // A sheet-qualified reference after one without a sheet reads only in brackets.
     EXPECT_EQ(toInfix(MakeFormula(L"A1: Sheet1:Sheet1!A3", book, 0), book), L"A1:(Sheet1!A3)");
     EXPECT_EQ(toInfix(MakeFormula(L"A1:(Sheet1!A3)", book, 0), book), L"A1:(Sheet1!A3)");
+}
+
+TEST(RoundTripChains, AColumnLikeNameReadsAsTheChainWasPrinted) {
+    // With a name "C", a chain of colons has two readings at its start: whichever the tokens
+    // held, their printed text must compile back to them.
+    FakeBook book;
+    book.addName(L"C");
+    const wchar_t* const cases[][2] = {
+        {L"C:R :C063", L"C:R:C63"},      // columns C:R, then a cell
+        {L"C:(D:E)", L"C:(D:E)"},        // the name, then columns in brackets
+        {L"C :D:E", L"C:D:E"},           // the name, then columns
+        {L"C:D :E:F", L"C:D:E:F"},       // columns, then columns
+        {L"A3:1:11", L"A3:1:11"},        // a cell, then rows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c[0], c[0] + std::wcslen(c[0])));
+        const ParsedFormula f = MakeFormula(c[0], book, 0);
+        const std::wstring printed = toInfix(f, book);
+        EXPECT_EQ(printed, c[1]);
+        ParsedFormula again;
+        ASSERT_EQ(failure([&] { again = MakeFormula(printed, book, 0); }), "");
+        EXPECT_EQ(hex(again.rgce), hex(f.rgce));
+    }
+    // A chain that no reading fits still fails.
+    EXPECT_NE(failure([&] { MakeFormula(L"A1:B:B2", book, 0); }), "");
 }
