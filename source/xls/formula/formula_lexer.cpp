@@ -138,6 +138,10 @@ private:
             // ends it belongs to the operator after it.
             while (m < s_.size() && isWordChar(s_[m])) ++m;
             while (s_[m - 1] == L':') --m;
+            // "1:3:INDEX(...)": a call ends the chain; its name is read as a word of its own.
+            size_t after = m;
+            while (after < s_.size() && isSpace(s_[after])) ++after;
+            if (after < s_.size() && s_[after] == L'(') m = s_.rfind(L':', m - 1);
         } else if (m < s_.size() && isWordChar(s_[m])) {
             return false;
         }

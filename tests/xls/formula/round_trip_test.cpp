@@ -27,7 +27,7 @@ const wchar_t* const Formulas[] = {
     // ranges, whole rows and columns, reference operators
     L"SUM(A1:B2)", L"SUM($A$1:$B$2)", L"SUM(A:A)", L"SUM($A:$C)", L"SUM(1:1)", L"SUM($2:$5)", L"SUM(A1:IV65536)",
     L"A1:INDEX(B1:B5,2)", L"SUM((A1,B1:B2))", L"SUM(A1:B2 B1:C3)", L"M2:(CA1)", L"SUM(A1:(B2:C3))", L"A3:1:11",
-    L"1:11:A3", L"SUM(B:C:A1:2:3)", L"Sheet1:Sheet3!A3:(1:11)", L"'My Sheet'!A1:(B:C)", L"Sheet2!A1:(B2)",
+    L"1:11:A3", L"1:11:INDEX(A1:C3,2,3)", L"SUM(B:C:A1:2:3)", L"Sheet1:Sheet3!A3:(1:11)", L"'My Sheet'!A1:(B:C)", L"Sheet2!A1:(B2)",
     L"Sheet1:Sheet3!A30:(Sheet1:Sheet3!1:1)", L"A1:(Sheet2!B2:C3)",
     // other sheets
     L"Sheet2!A1", L"Sheet2!A1+Sheet3!$B$2:C4", L"'My Sheet'!A1*2", L"SUM(Sheet1:Sheet3!A1)", L"'2019'!B7",
