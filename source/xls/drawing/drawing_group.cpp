@@ -88,7 +88,7 @@ void DrawingGroup::load(const std::vector<KeptRecord>& records) {
                     at = fbse.end;
                     pictures_.push_back(readEntry(bytesOf(buffer, fbse)));
                 }
-                storeSeen = true;
+                storeSeen = storeRead_ = true;
             } else {
                 (storeSeen ? afterStore_ : beforeStore_).push_back(bytesOf(buffer, child));
             }
@@ -129,7 +129,7 @@ std::vector<uint8_t> DrawingGroup::save() const {
         appendU32(out, cluster.used);
     }
     for (const auto& child : beforeStore_) out.insert(out.end(), child.begin(), child.end());
-    if (!pictures_.empty()) {
+    if (!pictures_.empty() || storeRead_) {
         const size_t store = out.size();
         art::appendHeader(out, storeVersion_, static_cast<uint16_t>(pictures_.size()), art::Type::BStoreContainer, 0);
         for (const StoredPicture& picture : pictures_) out.insert(out.end(), picture.entry.begin(), picture.entry.end());

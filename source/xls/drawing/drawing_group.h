@@ -60,6 +60,7 @@ private:
     std::vector<std::vector<uint8_t>> beforeStore_;  // children between FDGG and the picture store
     std::vector<std::vector<uint8_t>> afterStore_;   // children after it
     uint16_t storeVersion_ = 0xF;
+    bool storeRead_ = false;  // an empty store read is written back: a later one must not take its place
     uint32_t spidMax_ = 0;
     uint32_t shapesSaved_ = 0;
     uint32_t drawingsSaved_ = 0;

@@ -239,7 +239,7 @@ void SheetDrawing::parse(const std::vector<KeptRecord>& drawing) {
             group.offset = at - owner->start;
             shape.attached.push_back(std::move(group));
         } else {
-            auto& list = at <= prefixEnd ? leading_ : closing_;
+            auto& list = at == 0 ? opening_ : at <= prefixEnd ? leading_ : closing_;
             list.insert(list.end(), group.records.begin(), group.records.end());
         }
     }
@@ -353,7 +353,7 @@ void SheetDrawing::emit(std::vector<KeptRecord>& drawing, std::vector<KeptRecord
         size_t offset;
         const std::vector<KeptRecord>* records;
     };
-    std::vector<Split> splits;
+    std::vector<Split> splits{Split{0, &opening_}};
     // The headers as read (some writers differ in their version fields), the counts updated.
     if (dgHeader_.empty())
         art::appendHeader(art, 0xF, 0, art::Type::DgContainer, 0);

@@ -101,6 +101,7 @@ private:
     std::vector<Shape> shapes_;
     std::vector<uint8_t> afterGroup_;                // the rest of the drawing, solver rules included
     std::vector<uint8_t> trailing_;                  // bytes after the drawing container
+    std::vector<KeptRecord> opening_;                // records before the drawing's first bytes
     std::vector<KeptRecord> leading_;                // records after the group's own shape
     std::vector<KeptRecord> closing_;                // records after everything
 };

@@ -215,5 +215,48 @@ TEST(SheetDrawingRecords, AChartWithoutItsEndKeepsTheDrawingAsReadAndRefusesAddi
     EXPECT_EQ(drawing.comments()[0].text, L"note");
 }
 
+TEST(SheetDrawingRecords, RecordsBeforeTheDrawingBytesStayFirst) {
+    const std::vector<uint8_t> art = {
+        0x0F, 0x00, 0x02, 0xF0, 0x38, 0, 0, 0,                           // OfficeArtDgContainer
+        0x10, 0x00, 0x08, 0xF0, 0x08, 0, 0, 0, 1, 0, 0, 0, 0, 0x0C, 0, 0,  // OfficeArtFDG
+        0x0F, 0x00, 0x03, 0xF0, 0x20, 0, 0, 0,                           // OfficeArtSpgrContainer
+        0x0F, 0x00, 0x04, 0xF0, 0x18, 0, 0, 0,                           // OfficeArtSpContainer
+        0x01, 0x00, 0x09, 0xF0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<KeptRecord> records = {{0x003C, {1, 2, 3}}, {0x00EC, art}};
+    xls::DrawingGroup group;
+    xls::SheetDrawing drawing;
+    drawing.load(records, {}, group);
+    EXPECT_EQ(drawing.problem(), "");
+    drawing.addComment(xls::CellNote{2, 3, L"note", L"me"}, xls::ClientAnchor{}, group);
+
+    std::vector<KeptRecord> written, notes;
+    drawing.emit(written, notes);
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(written[0].id, 0x003C);
+    EXPECT_EQ(written[0].data, records[0].data);
+    EXPECT_EQ(written[1].id, 0x00EC);
+    xls::SheetDrawing again;
+    again.load(written, notes, group);
+    EXPECT_EQ(again.problem(), "");
+    ASSERT_EQ(again.comments().size(), 1u);
+    EXPECT_EQ(again.comments()[0].text, L"note");
+}
+
+TEST(DrawingGroupRecords, AnEmptyPictureStoreIsWrittenBackSoALaterOneDoesNotTakeItsPlace) {
+    std::vector<uint8_t> dgg = {
+        0x0F, 0x00, 0x00, 0xF0, 0x54, 0, 0, 0,                                            // OfficeArtDggContainer
+        0x00, 0x00, 0x06, 0xF0, 0x10, 0, 0, 0, 0x01, 0x04, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // FDGG
+        0x0F, 0x00, 0x01, 0xF0, 0x00, 0, 0, 0,                                            // an empty store
+        0x1F, 0x00, 0x01, 0xF0, 0x2C, 0, 0, 0,                                            // a second one
+        0x02, 0x00, 0x07, 0xF0, 0x24, 0, 0, 0};                                           // its FBSE
+    dgg.resize(dgg.size() + 36, 0);
+    dgg[dgg.size() - 36] = 6;  // btWin32: PNG
+    xls::DrawingGroup group;
+    group.load({KeptRecord{0x00EB, dgg}});
+    EXPECT_EQ(group.problem(), "");
+    EXPECT_TRUE(group.pictures().empty());
+    EXPECT_EQ(group.save(), dgg);
+}
+
 }  // namespace
 }  // namespace quire::test
