@@ -178,15 +178,18 @@ TEST(Blips, OnlyTheStorableTypesAreTaken) {
     EXPECT_EQ(xls::blipTypeOf(PictureTypeJPEG), 5);
 }
 
+// A drawing container with its drawing record and a group holding only the group's own shape.
+std::vector<uint8_t> drawingOfTheGroupShapeAlone() {
+    return {0x0F, 0x00, 0x02, 0xF0, 0x38, 0, 0, 0,                           // OfficeArtDgContainer
+            0x10, 0x00, 0x08, 0xF0, 0x08, 0, 0, 0, 1, 0, 0, 0, 0, 0x0C, 0, 0,  // OfficeArtFDG
+            0x0F, 0x00, 0x03, 0xF0, 0x20, 0, 0, 0,                           // OfficeArtSpgrContainer
+            0x0F, 0x00, 0x04, 0xF0, 0x18, 0, 0, 0,                           // OfficeArtSpContainer
+            0x01, 0x00, 0x09, 0xF0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
 TEST(SheetDrawingRecords, AChartWithoutItsEndKeepsTheDrawingAsReadAndRefusesAdditions) {
-    // A drawing container with its drawing record and a group holding only the group's own
-    // shape, then the start of an embedded chart that never ends.
-    const std::vector<uint8_t> art = {
-        0x0F, 0x00, 0x02, 0xF0, 0x38, 0, 0, 0,                           // OfficeArtDgContainer
-        0x10, 0x00, 0x08, 0xF0, 0x08, 0, 0, 0, 1, 0, 0, 0, 0, 0x0C, 0, 0,  // OfficeArtFDG
-        0x0F, 0x00, 0x03, 0xF0, 0x20, 0, 0, 0,                           // OfficeArtSpgrContainer
-        0x0F, 0x00, 0x04, 0xF0, 0x18, 0, 0, 0,                           // OfficeArtSpContainer
-        0x01, 0x00, 0x09, 0xF0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // The start of an embedded chart that never ends after the drawing.
+    const std::vector<uint8_t> art = drawingOfTheGroupShapeAlone();
     const std::vector<KeptRecord> records = {{0x00EC, art}, {0x0809, std::vector<uint8_t>(16, 0)},
                                                   {0x0012, {0, 0}}};
     xls::DrawingGroup group;
@@ -216,12 +219,7 @@ TEST(SheetDrawingRecords, AChartWithoutItsEndKeepsTheDrawingAsReadAndRefusesAddi
 }
 
 TEST(SheetDrawingRecords, RecordsBeforeTheDrawingBytesStayFirst) {
-    const std::vector<uint8_t> art = {
-        0x0F, 0x00, 0x02, 0xF0, 0x38, 0, 0, 0,                           // OfficeArtDgContainer
-        0x10, 0x00, 0x08, 0xF0, 0x08, 0, 0, 0, 1, 0, 0, 0, 0, 0x0C, 0, 0,  // OfficeArtFDG
-        0x0F, 0x00, 0x03, 0xF0, 0x20, 0, 0, 0,                           // OfficeArtSpgrContainer
-        0x0F, 0x00, 0x04, 0xF0, 0x18, 0, 0, 0,                           // OfficeArtSpContainer
-        0x01, 0x00, 0x09, 0xF0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> art = drawingOfTheGroupShapeAlone();
     const std::vector<KeptRecord> records = {{0x003C, {1, 2, 3}}, {0x00EC, art}};
     xls::DrawingGroup group;
     xls::SheetDrawing drawing;
