@@ -16,7 +16,10 @@
 # and runaway memory (-rss_limit_mb) are findings: libFuzzer writes the input to
 # build-fuzz/findings/TARGET/ and the log stays in build-fuzz/logs/TARGET.log. The exit status
 # is 1 when any run found something. Every run adds a line to build-fuzz/ledger.tsv (time,
-# commit, target, seconds, executions, exec/s, coverage, features, result).
+# commit, target, seconds, executions, exec/s, coverage, features, result, sanitizers).
+#
+# A build configured with -DQUIRE_FUZZ_SANITIZERS=undefined runs about twice as fast without ASan;
+# point QUIRE_FUZZ_BUILD at it (its corpus, seeds and findings may be links to build-fuzz's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -107,15 +110,17 @@ run_target() {
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
   corpus=$(sed -n 's/.* corp: \([0-9]*\/[0-9]*[a-zA-Z]*\).*/\1/p' <<<"$done_line")
+  local sanitizers=asan+ubsan
+  grep -q __asan_report_load "$program" || sanitizers=ubsan
   local result=ok
   if [ "$status" -eq 72 ] && [ "$(ls "$findings" | wc -l)" -eq "$before" ]; then
     result=interrupted  # stopped from outside (libFuzzer's exit code for a signal), nothing found
   elif [ "$status" -ne 0 ] || [ "$(ls "$findings" | wc -l)" -ne "$before" ]; then
     result="FINDING (exit $status): $(ls -t "$findings" | head -n 1 | sed "s|^|$findings|")"
   fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" \
     "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo ?)" "$target" "$seconds" "${executions:-0}" \
-    "${speed:-?}" "${cov:-?}" "${ft:-?}" "${result%%:*}" >>"$build/ledger.tsv"
+    "${speed:-?}" "${cov:-?}" "${ft:-?}" "${result%%:*}" "$sanitizers" >>"$build/ledger.tsv"
   printf '%-17s %10s execs %7s exec/s  cov %6s  ft %7s  corp %-12s rss %5s MB  %s\n' "$target" \
     "${executions:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "${rss:-?}" "$result"
   if [ "$result" != ok ] && [ "$result" != interrupted ]; then
@@ -132,9 +137,10 @@ if [ "$1" = list ]; then
 fi
 if [ "$1" = totals ]; then
   [ -f "$build/ledger.tsv" ] || { echo "no runs recorded in $build/ledger.tsv" >&2; exit 1; }
-  awk -F '\t' '{ runs[$3]++; execs[$3] += $5; secs[$3] += $4; if ($9 != "ok" && $9 != "interrupted") found[$3]++ }
-    END { for (t in runs) printf "%-17s %4d runs %12d execs %8d s  %d with findings\n", t, runs[t], execs[t],
-          secs[t], found[t] }' "$build/ledger.tsv" | sort
+  awk -F '\t' '{ runs[$3]++; execs[$3] += $5; secs[$3] += $4; if ($9 != "ok" && $9 != "interrupted") found[$3]++
+                 if ($10 == "ubsan") plain[$3] += $5 }
+    END { for (t in runs) printf "%-17s %4d runs %12d execs (%d without ASan) %8d s  %d with findings\n", t,
+          runs[t], execs[t], plain[t], secs[t], found[t] }' "$build/ledger.tsv" | sort
   exit 0
 fi
 [ $# -eq 2 ] && [[ $2 =~ ^[0-9]+$ ]] || usage
